@@ -1,0 +1,43 @@
+// Calendar and time scale: epochs are hours since 1900-01-01 00:00 (years
+// 1848 to 2052); dates are idate6 = year, month, day, hour, minute, second.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace qor {
+
+struct run_context;
+
+using idate6_t = std::array<int32_t, 6>;
+
+inline constexpr double t_not_set = -9.0e9;
+
+// A date or epoch outside the calendar tables (1848-2052), a month outside
+// 1-12 on the way into hours, or the two-digit year 50.  Callers that read a
+// file turn it into an io_error naming the file and line; option handlers
+// print a message and drop the value.
+class date_range_error : public std::runtime_error {
+ public:
+  explicit date_range_error(const std::string& what) : std::runtime_error(what) {}
+};
+
+// key > 0: thr := hours of idate6 (a two-digit year is replaced by its
+// four-digit year in idate6[0]); key <= 0: idate6 := date of thr rounded to
+// the nearest second.  Throws date_range_error.
+void DATEPOCH(int32_t key, idate6_t& idate6, double& thr);
+// Decimal year of the epoch t_origin + thr_rel.
+double HOURS_IN_YEARS(double t_origin, double thr_rel);
+// Date, hours/days/minutes relative to t_origin and decimal year of thr.
+void ABSHR_IN_YEARS(double t_origin, double thr, double& tyears, idate6_t& idate6, double& thours,
+                    double& tdays, double& tminutes);
+// Days from 1900-01-01 (day 0) to year, month, day; Gregorian from
+// 1582-10-15, Julian before.  A year 0 is reported through the dialogue.
+int32_t JULDAY(run_context& ctx, const int32_t* idate6);
+// Three-way comparison with tolerance 1e-9, or eps.
+int32_t IGELE(double a, double b);
+int32_t IGELEZ(double a, double b, double eps);
+
+}  // namespace qor

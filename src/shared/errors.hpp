@@ -1,0 +1,25 @@
+// Ends of a run that unwind to the main program.
+//
+// A planned end (a stop answer, a "stop ..." question answered without "co",
+// the normal end) throws planned_stop; the main program closes every file and
+// exits 0.  A run-time input/output error (a missing input file, a malformed
+// field, a short record, the end of keyboard input) throws io_error; the main
+// program prints its message, closes every file and exits non-zero.  Nothing
+// below the main program calls exit(), so tests can drive every stage.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace qor {
+
+struct planned_stop {
+  int status = 0;
+};
+
+class io_error : public std::runtime_error {
+ public:
+  explicit io_error(const std::string& what) : std::runtime_error(what) {}
+};
+
+}  // namespace qor

@@ -1,0 +1,124 @@
+// Files behind the unit numbers: text files of lines and files of binary
+// records (gfortran sequential unformatted: a 4-byte little-endian length
+// before and after each record).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qor {
+
+// The name a file is opened by: the characters before the first blank, with
+// every backslash turned into a slash.  Buffers keep the backslashes.
+std::string host_path(std::string_view name);
+// The characters of a name before its first blank.
+std::string_view name_before_blank(std::string_view name);
+
+class unit_file {
+ public:
+  // mode "inp": must exist, read only; "out": read and write, created empty
+  // when missing, truncated only at the first write.  Throws io_error.
+  unit_file(std::string_view name, std::string_view mode, bool binary);
+  ~unit_file();
+  unit_file(const unit_file&) = delete;
+  unit_file& operator=(const unit_file&) = delete;
+
+  const std::string& name() const { return name_; }  // as given, before its first blank
+  bool binary() const { return binary_; }
+  int64_t record_number() const { return records_; }  // records read or written so far
+
+  // Text: reads one line (without its '\n' and one trailing CR).  Returns
+  // false at the end of the file; the end is sticky.
+  bool read_line(std::string& line);
+  // Text: writes the text as it stands (records ended by '\n').
+  void write_text(std::string_view text);
+
+  // Binary records.
+  void write_record(std::span<const char> bytes);
+  // Returns false at the end of the file; a damaged record throws io_error.
+  bool read_record(std::vector<char>& bytes);
+
+  void rewind();
+  void flush();
+  void close();
+
+ private:
+  void begin_write();
+  std::string name_;
+  bool binary_;
+  bool readonly_;
+  std::FILE* f_ = nullptr;
+  bool eof_ = false;
+  bool writing_ = false;
+  int64_t records_ = 0;
+};
+
+// Builds one binary record from values, little-endian, first index fastest.
+class unf_writer {
+ public:
+  template <class T>
+  unf_writer& put(const T& v) {
+    const char* p = reinterpret_cast<const char*>(&v);
+    bytes_.insert(bytes_.end(), p, p + sizeof(T));
+    return *this;
+  }
+  template <class T>
+  unf_writer& put_array(std::span<const T> v) {
+    const char* p = reinterpret_cast<const char*>(v.data());
+    bytes_.insert(bytes_.end(), p, p + v.size_bytes());
+    return *this;
+  }
+  unf_writer& put_text(std::string_view s, std::size_t len) {
+    std::string t(s.substr(0, std::min(len, s.size())));
+    t.resize(len, ' ');
+    bytes_.insert(bytes_.end(), t.begin(), t.end());
+    return *this;
+  }
+  const std::vector<char>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<char> bytes_;
+};
+
+// Takes values out of one binary record; reading past its end throws io_error
+// naming the file and the record.
+class unf_reader {
+ public:
+  unf_reader(const std::vector<char>& bytes, std::string file, int64_t record)
+      : bytes_(bytes), file_(std::move(file)), record_(record) {}
+  template <class T>
+  T get() {
+    T v;
+    need(sizeof(T));
+    std::memcpy(&v, bytes_.data() + pos_, sizeof(T));
+    pos_ += sizeof(T);
+    return v;
+  }
+  template <class T>
+  void get_array(std::span<T> v) {
+    need(v.size_bytes());
+    std::memcpy(v.data(), bytes_.data() + pos_, v.size_bytes());
+    pos_ += v.size_bytes();
+  }
+  std::string get_text(std::size_t len) {
+    need(len);
+    std::string s(bytes_.data() + pos_, len);
+    pos_ += len;
+    return s;
+  }
+  std::size_t remaining() const { return bytes_.size() - pos_; }
+
+ private:
+  void need(std::size_t n);
+  const std::vector<char>& bytes_;
+  std::string file_;
+  int64_t record_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace qor

@@ -1,0 +1,128 @@
+// The formatted input/output engine.
+//
+// Line layouts are held as Fortran edit-descriptor texts, e.g.
+// "(i4,2i2.2,i3.2,2i2.2,21f10.3,f12.3)", and interpreted at run time with the
+// rules of gfortran 12: Iw, Iw.m, Fw.d, A, Aw, nX, '...' and "..." literals,
+// nH, /, $, :, repeat counts on descriptors and nested groups, reversion to
+// the last top-level group, asterisks for numbers that do not fit.  On input:
+// fixed columns, blanks ignored in numeric fields, implied decimals, exponents.
+//
+// A format text is parsed once into a `format` and reused.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qor::fmt {
+
+// A format text that cannot be parsed, a type that no edit can write, an
+// internal write that does not fit its text.
+class format_error : public std::runtime_error {
+ public:
+  explicit format_error(const std::string& what) : std::runtime_error(what) {}
+};
+
+// A field that cannot be read (a character that is not part of a number).
+// `field` is the offending text, `column` its first column (1-based).
+class read_error : public std::runtime_error {
+ public:
+  read_error(const std::string& what, std::string field, int column)
+      : std::runtime_error(what), field(std::move(field)), column(column) {}
+  std::string field;
+  int column;
+};
+
+// One value written through a format.
+class item {
+ public:
+  enum class kind { integer, real, text };
+  item(int v) : kind_(kind::integer), i_(v) {}
+  item(long v) : kind_(kind::integer), i_(v) {}
+  item(long long v) : kind_(kind::integer), i_(v) {}
+  item(double v) : kind_(kind::real), d_(v) {}
+  item(float v) : kind_(kind::real), d_(static_cast<double>(v)) {}
+  item(std::string_view v) : kind_(kind::text), s_(v) {}
+  item(const std::string& v) : kind_(kind::text), s_(v) {}
+  item(const char* v) : kind_(kind::text), s_(v) {}
+  kind type() const { return kind_; }
+  long long integer() const { return i_; }
+  double real() const { return d_; }
+  std::string_view text() const { return s_; }
+
+ private:
+  kind kind_;
+  long long i_ = 0;
+  double d_ = 0.0;
+  std::string_view s_;
+};
+
+// One variable read through a format.  A text variable has a fixed length
+// (blank-padded), as a Fortran CHARACTER*len.
+class target {
+ public:
+  enum class kind { int32, real64, real32, text };
+  target(int32_t* p) : kind_(kind::int32), p_(p) {}
+  target(double* p) : kind_(kind::real64), p_(p) {}
+  target(float* p) : kind_(kind::real32), p_(p) {}
+  target(std::string* p, std::size_t len) : kind_(kind::text), p_(p), len_(len) {}
+  kind type() const { return kind_; }
+  void* ptr() const { return p_; }
+  std::size_t length() const { return len_; }
+
+ private:
+  kind kind_;
+  void* p_;
+  std::size_t len_ = 0;
+};
+
+struct parsed_format;  // the parsed descriptor list
+
+class format {
+ public:
+  explicit format(std::string_view text);  // throws format_error
+  ~format();
+  format(const format&);
+  format& operator=(const format&);
+  format(format&&) noexcept;
+  format& operator=(format&&) noexcept;
+  const std::string& text() const { return text_; }
+  const parsed_format& parsed() const { return *parsed_; }
+
+ private:
+  std::string text_;
+  std::unique_ptr<parsed_format> parsed_;
+};
+
+// Formatted write.  Appends to `out` every record the format produces, each
+// ended by '\n', except the last when a '$' left it open.  Returns true when
+// the last record was left open.
+bool write(std::string& out, const format& f, std::span<const item> items);
+
+// Convenience: the records as one text.
+template <class... A>
+std::string write(const format& f, const A&... a) {
+  const item items[] = {item(a)..., item(0)};
+  std::string out;
+  write(out, f, std::span<const item>(items, sizeof...(A)));
+  return out;
+}
+
+// Internal write into a text of `len` characters: one record, blank-padded.
+// A text that does not fit, or a second record, throws format_error.
+std::string write_internal(const format& f, std::size_t len, std::span<const item> items);
+
+// Formatted read of the record `record`; a '/' asks `next_record` for the
+// following record (nullopt: end of file, which throws read_error).  Items
+// past the end of a record read as blanks.
+using record_source = std::function<std::optional<std::string>()>;
+void read(const format& f, std::string_view record, std::span<const target> targets,
+          const record_source& next_record = {});
+
+}  // namespace qor::fmt

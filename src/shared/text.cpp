@@ -1,0 +1,57 @@
+// Blank-padded texts of fixed length.
+
+#include "shared/text.hpp"
+
+#include <algorithm>
+
+namespace qor {
+
+std::string pad(std::string_view s, std::size_t n) {
+  std::string t(s.substr(0, std::min(n, s.size())));
+  t.resize(n, ' ');
+  return t;
+}
+
+std::string_view rtrim(std::string_view s) {
+  const auto last = s.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
+}
+
+int index_of(std::string_view s, std::string_view what) {
+  const auto p = s.find(what);
+  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+bool contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+
+bool starts_with(std::string_view s, std::string_view what) { return s.substr(0, what.size()) == what; }
+
+void put_at(std::string& buffer, int pos, std::string_view what) {
+  if (pos < 1) pos = 1;
+  for (std::size_t k = 0; k < what.size(); ++k) {
+    const std::size_t at = static_cast<std::size_t>(pos - 1) + k;
+    if (at >= buffer.size()) break;
+    buffer[at] = what[k];
+  }
+}
+
+void LETTERS(std::string& text, int& n) {
+  if (n == 0) n = 130;
+  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n < 0 ? -n : n), text.size());
+  for (std::size_t k = 0; k < count; ++k) {
+    char& c = text[k];
+    if (n > 0) {
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+      else if (c == '!')
+        c = '>';
+    } else {
+      if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c - 'A' + 'a');
+      else if (c == '>')
+        c = '!';
+    }
+  }
+}
+
+}  // namespace qor
