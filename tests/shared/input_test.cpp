@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "shared/errors.hpp"
 #include "shared/io.hpp"
 #include "support/fixtures.hpp"
 

@@ -1,0 +1,90 @@
+// Explanatory blocks of the result files and the index of files.
+
+#include "shared/out_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include "shared/errors.hpp"
+#include "shared/io.hpp"
+#include "shared/text.hpp"
+#include "support/fixtures.hpp"
+
+namespace qor {
+namespace {
+
+using test::console_fixture;
+using test::read_file;
+using test::temp_folder;
+using test::write_file;
+
+const char* const explanations =
+    " a_delta.dat   cumulative\n"
+    " first line of a_delta\n"
+    " end_text\n"
+    " delta.dat\n"
+    " delta line\n"
+    " *hidden line\n"
+    "x\n"
+    " " "0123456789012345678901234567890123456789012345678901234567890123456789TAIL\n"
+    " end_text\n"
+    " drift.dat\n"
+    " drift line\n";
+
+struct out_text_fixture : console_fixture {
+  explicit out_text_fixture(const std::string& answers = "") : console_fixture(answers) {
+    write_file("out_text.inp", explanations);
+    std::filesystem::create_directories("out");
+    ctx.fname_out = pad("out\\", 80);
+    ctx.nr_fname_pos = 5;
+    ctx.dname = pad("data\\rec.unf", 80);
+  }
+  // Opens the result file `name` in the output folder the way result writers do.
+  int32_t result_file(const std::string& name) {
+    ctx.fname_out = pad("out\\" + name, 80);
+    return OPEN(ctx, "out", ctx.fname_out);
+  }
+  temp_folder dir;
+};
+
+TEST(OutText, BlocksAndIndex) {
+  out_text_fixture f;
+  {
+    const int32_t u = f.result_file("delta.dat");
+    OUT_TEXT(f.ctx, u);
+    const int32_t v = f.result_file("a_delta.dat");
+    OUT_TEXT(f.ctx, v);
+    const int32_t w = f.result_file("drift.dat");  // a section without end_text
+    OUT_TEXT(f.ctx, w);
+    f.ctx.close_all();
+  }
+  const std::string stamp = " 14.12.2026, 09h 05m 07sec";
+  EXPECT_EQ(read_file("out/delta.dat"), "\ninput file:\ndata\\rec.unf" + stamp + "\n" + pad("delta line", 70) + "\n" +
+                                            std::string(70, ' ') + "\n" +
+                                            "0123456789012345678901234567890123456789012345678901234567890123456789\n");
+  // The longer name stands first in the file, so it wins for a_delta.dat.
+  EXPECT_EQ(read_file("out/a_delta.dat"),
+            "\ninput file:\ndata\\rec.unf" + stamp + "\n" + pad("first line of a_delta", 70) + "\n");
+  EXPECT_EQ(read_file("out/drift.dat"), "\ninput file:\ndata\\rec.unf" + stamp + "\n" + pad("drift line", 70) + "\n");
+  EXPECT_EQ(read_file("out/out_files.dat"), "data used:\ndata\\rec.unf" + stamp +
+                                                "\noutput files:\nout\\delta.dat\nout\\a_delta.dat\nout\\drift.dat\n");
+}
+
+TEST(OutText, MissingSectionAsksAndWritesNoBlock) {
+  out_text_fixture f("\n");
+  const int32_t u = f.result_file("unknown.dat");
+  OUT_TEXT(f.ctx, u);
+  f.ctx.close_all();
+  EXPECT_EQ(read_file("out/unknown.dat"), "");
+  EXPECT_NE(f.console.str().find(" name of output file: \n out\\unknown.dat"), std::string::npos);
+  EXPECT_NE(f.console.str().find(" blank to continue or xxx to stop:  "), std::string::npos);
+}
+
+TEST(OutText, MissingExplanationFileIsARunTimeError) {
+  out_text_fixture f;
+  std::filesystem::remove("out_text.inp");
+  const int32_t u = f.result_file("delta.dat");
+  EXPECT_THROW(OUT_TEXT(f.ctx, u), io_error);
+}
+
+}  // namespace
+}  // namespace qor
