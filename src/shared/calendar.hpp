@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -16,9 +17,9 @@ using idate6_t = std::array<int32_t, 6>;
 inline constexpr double t_not_set = -9.0e9;
 
 // A date or epoch outside the calendar tables (1848-2052), a month outside
-// 1-12 on the way into hours, or the two-digit year 50.  Callers that read a
-// file turn it into an io_error naming the file and line; option handlers
-// print a message and drop the value.
+// 1-12 on the way into hours, the two-digit year 50 or a negative year.
+// Callers that read a file turn it into an io_error naming the file and
+// line; option handlers print a message and drop the value.
 class date_range_error : public std::runtime_error {
  public:
   explicit date_range_error(const std::string& what) : std::runtime_error(what) {}
@@ -34,8 +35,9 @@ double HOURS_IN_YEARS(double t_origin, double thr_rel);
 void ABSHR_IN_YEARS(double t_origin, double thr, double& tyears, idate6_t& idate6, double& thours,
                     double& tdays, double& tminutes);
 // Days from 1900-01-01 (day 0) to year, month, day; Gregorian from
-// 1582-10-15, Julian before.  A year 0 is reported through the dialogue.
-int32_t JULDAY(run_context& ctx, const int32_t* idate6);
+// 1582-10-15, Julian before.  idate6 holds at least year, month, day.  A
+// year 0 is reported through the dialogue and then taken as 1 BC.
+int32_t JULDAY(run_context& ctx, std::span<const int32_t> idate6);
 // Three-way comparison with tolerance 1e-9, or eps.
 int32_t IGELE(double a, double b);
 int32_t IGELEZ(double a, double b, double eps);
