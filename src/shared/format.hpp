@@ -39,13 +39,20 @@ class read_error : public std::runtime_error {
   int column;
 };
 
-// One value written through a format.
+// One value written through a format.  A text item is a view: the text must
+// live until the write has returned.  A value whose type does not match its
+// edit is written with an edit of its own type and the width of the edit: an
+// integer as Iw (I0 under A), a text as Aw, a real as the Fw.d with the most
+// decimals that fit in w (the shortest text that reads back under A).
 class item {
  public:
   enum class kind { integer, real, text };
   item(int v) : kind_(kind::integer), i_(v) {}
   item(long v) : kind_(kind::integer), i_(v) {}
   item(long long v) : kind_(kind::integer), i_(v) {}
+  item(unsigned v) : kind_(kind::integer), i_(static_cast<long long>(v)) {}
+  item(unsigned long v) : kind_(kind::integer), i_(static_cast<long long>(v)) {}
+  item(unsigned long long v) : kind_(kind::integer), i_(static_cast<long long>(v)) {}
   item(double v) : kind_(kind::real), d_(v) {}
   item(float v) : kind_(kind::real), d_(static_cast<double>(v)) {}
   item(std::string_view v) : kind_(kind::text), s_(v) {}
@@ -64,7 +71,9 @@ class item {
 };
 
 // One variable read through a format.  A text variable has a fixed length
-// (blank-padded), as a Fortran CHARACTER*len.
+// (blank-padded), as a Fortran CHARACTER*len.  A variable whose type does not
+// match its edit is read with an edit of its own type and the same width
+// (integer: Iw, real: Fw.0, text: Aw).
 class target {
  public:
   enum class kind { int32, real64, real32, text };
@@ -118,9 +127,13 @@ std::string write(const format& f, const A&... a) {
 // A text that does not fit, or a second record, throws format_error.
 std::string write_internal(const format& f, std::size_t len, std::span<const item> items);
 
-// Formatted read of the record `record`; a '/' asks `next_record` for the
-// following record (nullopt: end of file, which throws read_error).  Items
-// past the end of a record read as blanks.
+// Formatted read of the record `record`; a '/', or reversion at the final
+// ')' with variables left, asks `next_record` for the following record
+// (nullopt, or no source: end of file, which throws read_error with an empty
+// field and column 0).  Columns past the end of a record read as blanks.
+// After the last variable, format control runs on to the next data edit, ':'
+// or the final ')', so a '/' there still takes a record.  A field that is not
+// a number throws read_error with the field and its first column.
 using record_source = std::function<std::optional<std::string>()>;
 void read(const format& f, std::string_view record, std::span<const target> targets,
           const record_source& next_record = {});

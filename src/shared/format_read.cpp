@@ -121,8 +121,8 @@ T read_real(std::string_view field, int d, int column) {
   std::array<char, 256> small;
   std::string big;
   char* s = small.data();
-  if (field.size() > small.size()) {
-    big.resize(field.size());
+  if (field.size() + 32 > small.size()) {
+    big.resize(field.size() + 32);
     s = big.data();
   }
   std::size_t n = 0;
@@ -139,8 +139,8 @@ T read_real(std::string_view field, int d, int column) {
     return neg ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
   if (equals_nocase(rest, "nan")) return std::numeric_limits<T>::quiet_NaN();
 
-  // Mantissa: digits with at most one point; the digits are gathered in
-  // place at the front of s (after an optional '-') for the conversion.
+  // Mantissa: digits with at most one point.  The digits are gathered at the
+  // front of s (after an optional '-'), never overtaking the characters read.
   std::size_t out = 0;
   if (neg) s[out++] = '-';
   const std::size_t first_digit = out;
@@ -180,16 +180,15 @@ T read_real(std::string_view field, int d, int column) {
     }
     if (eneg) exponent = -exponent;
   }
-  if (!digits) return T(0);
+  if (!digits) return T(0);  // an empty mantissa ("-", ".", "E5") is zero
   // Without a point the last d digits are decimals.
   const long long scale = exponent - (point ? decimals : d);
   s[out++] = 'e';
-  const auto r0 = std::to_chars(s + out, s + n + 40 > s + out ? s + out + 24 : s + out + 24, scale);
-  (void)r0;
+  const auto e = std::to_chars(s + out, s + out + 24, scale);  // s has 32 spare characters
   T v{};
-  const auto r = std::from_chars(s, r0.ptr, v);
+  const auto r = std::from_chars(s, e.ptr, v);
   if (r.ec == std::errc::result_out_of_range) {
-    if (scale < 0) return neg ? -T(0) : T(0);  // below the smallest number: 0
+    if (scale < 0) return neg ? -T(0) : T(0);  // below the smallest number: zero
     bad_field("real (overflow)", field, column);
   }
   if (r.ec != std::errc()) bad_field("real", field, column);
