@@ -38,7 +38,7 @@ TEST(Text, PaddingAndPositions) {
   EXPECT_EQ(index_of("abc", "z"), 0);
   std::string buf = "out\\           ";
   put_at(buf, 5, "analysis99.dat_too_long");
-  EXPECT_EQ(buf, "out\\analysis99.d");
+  EXPECT_EQ(buf, "out\\analysis99.");  // the buffer keeps its 15 characters
 }
 
 }  // namespace
