@@ -1,0 +1,296 @@
+// Merging the data files and their channels into the data series:
+// MERGE_DATA_FILE for each file, MERGE_END after the last one.
+
+#include "data_input/merge_files.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+
+#include "data_input/data_blocks.hpp"
+#include "shared/calendar.hpp"
+#include "shared/files.hpp"
+#include "shared/io.hpp"
+#include "shared/prints.hpp"
+
+namespace qor {
+
+namespace {
+
+std::string file_name_of(const options_record& rec, int32_t f) {
+  return std::string(name_before_blank(rec.data_files[static_cast<std::size_t>(f - 1)]));
+}
+
+// A relative epoch (-9.0e9 minus the hours after t_origin) made absolute.
+double absolute(double t_rel, double t_origin) { return t_origin + (t_not_set - t_rel); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Step 1: channel combination
+// ---------------------------------------------------------------------------
+
+void COMBINE_CHANNELS(run_context& ctx, const options_record& rec, file_arrays& fa, const std::string& file_name) {
+  const auto& cc = rec.channel_combination;
+  const auto n = static_cast<int32_t>(std::trunc(cc[0]));
+  if (n <= 0) return;
+  if (n > fa.nm_columns) {
+    write_line(ctx, 6, " channel combination of " + file_name + ": its column is not among the columns read");
+    STGPI2(ctx, "channel combination refused, column and columns read:", n, fa.nm_columns);
+    return;
+  }
+  // The coefficients cover columns 1 to 10; the sum uses the values before
+  // the replacement.
+  const int32_t ncoef = std::min<int32_t>(fa.nm_columns, opt_limits::combination - 1);
+  for (int32_t i = 1; i <= fa.nmdata_file; ++i) {
+    double s = 0.0;
+    for (int32_t j = 1; j <= ncoef; ++j) {
+      const double c = cc[static_cast<std::size_t>(j)];
+      if (c != 0.0) s += c * fa.value(i, j);
+    }
+    fa.value(i, n) = s;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Step 3: eliminated intervals, absolute and clipped, and their listing
+// ---------------------------------------------------------------------------
+
+void LIST_ELIM_INTERVALS(run_context& ctx, options_record& rec, double t_origin, const file_arrays& fa, int32_t f) {
+  static const fmt::format head("(/,A)");
+  static const fmt::format row("(I3,2F10.1,2(I7,3('.',I2.2)))");
+  const int32_t n = rec.nm_elim_intervals[static_cast<std::size_t>(f - 1)];
+  if (n <= 0) return;
+  if (n > opt_limits::elim_intervals) {
+    stop_data_input(ctx, " data file " + file_name_of(rec, f) + " has " + std::to_string(n) +
+                             " eliminated intervals; the table holds 20");
+  }
+  WRITE(ctx, 7, head, "preliminarily eliminated (not used) data intervals");
+  write_line(ctx, 7, " nr      from      till       from            till");
+  write_line(ctx, 7, "int      hour      hour       date            date");
+  for (int32_t k = 1; k <= n; ++k) {
+    double start = rec.elim(1, k, f);
+    double end = rec.elim(2, k, f);
+    // Starts at or below -9.0e9 and ends below it are relative to t_origin.
+    if (IGELE(start, t_not_set) <= 0) start = absolute(start, t_origin);
+    start = std::max(start, fa.thr(1));
+    if (IGELE(end, t_not_set) == -1) end = absolute(end, t_origin);
+    end = std::min(end, fa.thr(fa.nmdata_file));
+    rec.elim(1, k, f) = start;
+    rec.elim(2, k, f) = end;
+    idate6_t d1{}, d2{};
+    try {
+      DATEPOCH(-1, d1, start);
+    } catch (const date_range_error&) {
+      d1 = {};
+    }
+    try {
+      DATEPOCH(-1, d2, end);
+    } catch (const date_range_error&) {
+      d2 = {};
+    }
+    WRITE(ctx, 7, row, k, start - t_origin, end - t_origin, d1[0], d1[1], d1[2], d1[3], d2[0], d2[1], d2[2], d2[3]);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// MERGE_DATA_FILE
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Checks that the file's arrays, blocks and used columns fit the series.
+void check_file(run_context& ctx, const option_state& st, const data_series& ds, const file_arrays& fa, int32_t f,
+                const std::string& name) {
+  const options_record& rec = st.rec;
+  if (fa.nmdata_file < 1) stop_data_input(ctx, " no data were read from the data file " + name);
+  if (fa.nmdata_file > fa.nmdata_dim || fa.nmblocks_file < 0 || fa.nmblocks_file > fa.nmblocks_dim) {
+    stop_data_input(ctx, " the counts of data file " + name + " (" + std::to_string(fa.nmdata_file) + " data, " +
+                             std::to_string(fa.nmblocks_file) + " blocks) exceed its arrays");
+  }
+  for (int32_t b = 1; b <= fa.nmblocks_file; ++b) {
+    if (fa.block(1, b) < 1 || fa.block(2, b) < fa.block(1, b) || fa.block(2, b) > fa.nmdata_file) {
+      stop_data_input(ctx, " block " + std::to_string(b) + " of data file " + name + " (" +
+                               std::to_string(fa.block(1, b)) + " to " + std::to_string(fa.block(2, b)) +
+                               ") lies outside its " + std::to_string(fa.nmdata_file) + " data");
+    }
+  }
+  for (int32_t k = 1; k <= ds.nm_channels; ++k) {
+    const int32_t c = rec.channel(k, f);
+    if (c < 1 || c > fa.nm_columns) {
+      stop_data_input(ctx, " channel slot " + std::to_string(k) + " of data file " + name + " names column " +
+                               std::to_string(c) + ", outside the columns 1 to " + std::to_string(fa.nm_columns) +
+                               " of the file");
+    }
+  }
+  for (int32_t k = 1; k <= ds.nm_z_dim; ++k) {
+    const int32_t c = st.com.z_channel(k, f);
+    if (c < 1 || c > fa.nm_columns) {
+      stop_data_input(ctx, " extra channel " + std::to_string(k) + " of data file " + name + " names column " +
+                               std::to_string(c) + ", outside the columns 1 to " + std::to_string(fa.nm_columns) +
+                               " of the file");
+    }
+  }
+}
+
+// Checks that the file's data and blocks fit after those merged before.
+void check_room(run_context& ctx, const data_series& ds, const file_arrays& fa, const std::string& name) {
+  if (static_cast<int64_t>(ds.nmdata_all) + fa.nmdata_file > ds.nmdata_max) {
+    stop_data_input(ctx, " the " + std::to_string(fa.nmdata_file) + " data of file " + name + " do not fit after the " +
+                             std::to_string(ds.nmdata_all) + " data merged before: nmdata_max is " +
+                             std::to_string(ds.nmdata_max));
+  }
+  if (static_cast<int64_t>(ds.nmblocks) + fa.nmblocks_file > ds.nmblocks_dim) {
+    stop_data_input(ctx, " the " + std::to_string(fa.nmblocks_file) + " blocks of file " + name +
+                             " do not fit after the " + std::to_string(ds.nmblocks) +
+                             " blocks merged before: the block table holds " + std::to_string(ds.nmblocks_dim) +
+                             " (raise nmblocks_max)");
+  }
+}
+
+// Step 6: the time lag of slot 2 against slot 1, inside each block of file
+// f.  Every other slot, the epoch, the time correction and the extra
+// channels travel with slot 1; the blocks are packed from the file's first
+// merged datum on.  Returns the number of merged data afterwards.
+int32_t apply_time_lag(data_series& ds, int32_t f, int32_t m0, int32_t lag) {
+  const int32_t L = std::abs(lag);
+  int32_t p = m0 + 1;                      // next free position
+  int32_t kept = ds.file_block(1, f) - 1;  // last block kept so far
+  for (int32_t b = ds.file_block(1, f); b <= ds.file_block(2, f); ++b) {
+    const int32_t b1 = ds.block(1, b);
+    const int32_t b2 = ds.block(2, b);
+    const int32_t first_new = p;
+    // Positions never pass the data they are read from (p <= j), so the
+    // packing works in place.
+    for (int32_t j = b1; j <= b2 - L; ++j) {
+      const int32_t with1 = lag > 0 ? j + L : j;  // slot 1 and everything with it
+      const int32_t with2 = lag > 0 ? j : j + L;  // slot 2
+      const float y2 = ds.y(with2, 2);
+      ds.thr(p) = ds.thr(with1);
+      ds.itime(p) = ds.itime(with1);
+      for (int32_t k = 1; k <= ds.nm_channels; ++k) {
+        if (k != 2) ds.y(p, k) = ds.y(with1, k);
+      }
+      ds.y(p, 2) = y2;
+      for (int32_t k = 1; k <= ds.nm_z_dim; ++k) ds.z(k, p) = ds.z(k, with1);
+      ++p;
+    }
+    // A block that keeps no datum is dropped.
+    if (p > first_new) {
+      ++kept;
+      ds.block(1, kept) = first_new;
+      ds.block(2, kept) = p - 1;
+    }
+  }
+  ds.file_block(2, f) = kept;
+  ds.nmblocks = kept;
+  return p - 1;
+}
+
+}  // namespace
+
+void MERGE_DATA_FILE(run_context& ctx, option_state& st, data_series& ds, file_arrays& fa, int32_t f) {
+  options_record& rec = st.rec;
+  common_options& com = st.com;
+  if (f < 1 || f > ds.nm_files || f > opt_limits::files) {
+    stop_data_input(ctx, " data file number " + std::to_string(f) + " is outside 1 to " + std::to_string(ds.nm_files));
+  }
+  if (ds.nm_channels < 1 || ds.nm_channels > data_series::max_slots || ds.nm_z_dim < 0 ||
+      ds.nm_z_dim > data_series::max_z_channels) {
+    stop_data_input(ctx, " the data series has " + std::to_string(ds.nm_channels) + " channel slots and " +
+                             std::to_string(ds.nm_z_dim) + " extra channels; at most 6 of each are possible");
+  }
+  const std::string name = file_name_of(rec, f);
+  check_file(ctx, st, ds, fa, f, name);
+
+  // 1. Channel combination.
+  COMBINE_CHANNELS(ctx, rec, fa, name);
+
+  // 2. Time origin.
+  if (IGELE(com.t_origin, t_not_set) == 0) com.t_origin = fa.thr(1);
+
+  // 3. Eliminated intervals, absolute and clipped, listed.
+  LIST_ELIM_INTERVALS(ctx, rec, com.t_origin, fa, f);
+
+  // 4. Blocks: eliminated intervals cut out, short blocks dropped.
+  const auto nm_elim = static_cast<std::size_t>(
+      std::clamp(rec.nm_elim_intervals[static_cast<std::size_t>(f - 1)], 0, opt_limits::elim_intervals));
+  const std::span<const std::array<double, 2>> elim(rec.elim_intervals[static_cast<std::size_t>(f - 1)].data(),
+                                                    nm_elim);
+  DATA_BLOCKS(ctx, fa, 60.0 * rec.twindow, rec.tstep_min, elim, com.t_origin, name);
+
+  // 5. Merge.
+  check_room(ctx, ds, fa, name);
+  const int32_t m0 = ds.nmdata_all;
+  const int32_t b0 = ds.nmblocks;
+  for (int32_t b = 1; b <= fa.nmblocks_file; ++b) {
+    ds.block(1, b0 + b) = fa.block(1, b) + m0;
+    ds.block(2, b0 + b) = fa.block(2, b) + m0;
+  }
+  ds.file_block(1, f) = b0 + 1;
+  ds.file_block(2, f) = b0 + fa.nmblocks_file;
+  ds.nmblocks = b0 + fa.nmblocks_file;
+  write_line(ctx, 7, "");
+  for (int32_t k = 1; k <= ds.nm_channels; ++k) {
+    // Unit texts exist for columns 1 to 10; further columns are "data units".
+    const int32_t c = rec.channel(k, f);
+    ds.channel_names[static_cast<std::size_t>(k - 1)] =
+        c <= opt_limits::data_columns ? rec.channel_units[static_cast<std::size_t>(c - 1)] : "data units          ";
+  }
+  const double factor2 = rec.factor_file[static_cast<std::size_t>(f - 1)];
+  for (int32_t j = 1; j <= fa.nmdata_file; ++j) {
+    const int32_t i = m0 + j;
+    ds.thr(i) = fa.thr(j);
+    ds.itime(i) = fa.itime(j);
+    for (int32_t k = 1; k <= ds.nm_channels; ++k) ds.y(i, k) = static_cast<float>(fa.value(j, rec.channel(k, f)));
+    // Slot 2 is scaled in double from its single-precision value.
+    if (ds.nm_channels > 1) ds.y(i, 2) = static_cast<float>(static_cast<double>(ds.y(i, 2)) * factor2);
+    for (int32_t k = 1; k <= ds.nm_z_dim; ++k) ds.z(k, i) = static_cast<float>(fa.value(j, com.z_channel(k, f)));
+  }
+  ds.nmdata_all = m0 + fa.nmdata_file;
+
+  // 6. Time lag between slots 1 and 2.
+  if (rec.nlag_channel2 != 0) {
+    if (ds.nm_channels < 2) {
+      GPI(ctx, "time lag ignored, there is no channel slot 2, nlag_channel2:", rec.nlag_channel2);
+    } else {
+      if (f > 1) STGPI(ctx, "stop time lag only for 1 series, nr_file:", f);
+      ds.nmdata_all = apply_time_lag(ds, f, m0, rec.nlag_channel2);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// MERGE_END
+// ---------------------------------------------------------------------------
+
+void MERGE_END(run_context& ctx, option_state& st, data_series& ds) {
+  common_options& com = st.com;
+  const int32_t n = ds.nmdata_all;
+  if (n < 1) stop_data_input(ctx, " the data series holds no data");
+
+  // Extra channels: shifted by their own lags over the whole series; the
+  // first s (or last |s|) values keep their own values.
+  for (int32_t k = 1; k <= std::min(ds.nm_z_dim, data_series::max_z_channels); ++k) {
+    const int32_t s = com.nlag_z_channels[static_cast<std::size_t>(k - 1)];
+    if (s > 0) {
+      for (int32_t i = n; i >= s + 1; --i) ds.z(k, i) = ds.z(k, i - s);
+    } else if (s < 0) {
+      for (int32_t i = 1; i <= n + s; ++i) ds.z(k, i) = ds.z(k, i - s);
+    }
+  }
+
+  // Jump epochs, framed by the first and the last epoch of the series.
+  if (com.nmjumps_2 < 0 || com.nmjumps_2 > opt_limits::jumps) {
+    stop_data_input(ctx, " " + std::to_string(com.nmjumps_2) + " jumps were given; the jump table holds 20");
+  }
+  com.thr_jumps[0] = ds.thr(1);
+  for (int32_t j = 1; j <= com.nmjumps_2; ++j) {
+    double& t = com.thr_jumps[static_cast<std::size_t>(j)];
+    if (IGELE(t, t_not_set) <= 0) t = absolute(t, com.t_origin);
+  }
+  com.thr_jumps[static_cast<std::size_t>(com.nmjumps_2 + 1)] = ds.thr(n);
+}
+
+}  // namespace qor

@@ -1,0 +1,54 @@
+// Merging the data files and their channels into the data series, with the
+// channel combination, the eliminated intervals, the time lag between
+// channel slots 1 and 2, the extra (Z) channels and the jump epochs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data_input/data_series.hpp"
+#include "data_input/file_arrays.hpp"
+#include "driver/options_record.hpp"
+#include "shared/run_context.hpp"
+
+namespace qor {
+
+// MERGE_DATA_FILE: appends data file f (1-based) to the data series, right
+// after it has been read into `fa`:
+//   1. the channel combination (channel_combination) replaces one column of
+//      fa by a linear combination of columns 1 to 10;
+//   2. t_origin := the first epoch of the file when no option set it;
+//   3. the file's eliminated intervals are made absolute, clipped to the
+//      file's data, stored back into the options and listed on the run log;
+//   4. DATA_BLOCKS cuts them out of the file's blocks and drops blocks
+//      shorter than one window;
+//   5. the file's blocks follow the merged blocks (block_windows,
+//      file_blocks); every datum of the file goes into the channel slots
+//      (single precision; slot 2 times factor_file(f)), the epochs, the
+//      time corrections and the extra channels; channel_names takes the unit
+//      texts of the file's columns;
+//   6. a time lag of nlag_channel2 samples pairs slot 2 with slot 1 of
+//      |lag| samples later (lag > 0) or earlier (lag < 0) inside each block
+//      of this file, which loses |lag| data at its end.
+// A file without data, data or blocks that do not fit the series, and a
+// channel slot or extra channel that names a column the file does not have
+// end the run with a message naming the file (planned_stop).
+void MERGE_DATA_FILE(run_context& ctx, option_state& st, data_series& ds, file_arrays& fa, int32_t f);
+
+// MERGE_END: after the last file.  Shifts each extra channel k by
+// nlag_z_channels(k) samples over the whole series and completes the jump
+// epochs: thr_jumps(0) := the first, thr_jumps(nmjumps_2 + 1) := the last
+// merged epoch, relative jump epochs made absolute.  An empty series and
+// more jumps than the table holds end the run with a message.
+void MERGE_END(run_context& ctx, option_state& st, data_series& ds);
+
+// Step 1 alone: the channel combination of file f (named in messages).  A
+// target column outside the file's columns refuses the combination with a
+// message and the continue/stop question.
+void COMBINE_CHANNELS(run_context& ctx, const options_record& rec, file_arrays& fa, const std::string& file_name);
+
+// Step 3 alone: makes the eliminated intervals of file f absolute and
+// clipped (stored back into rec) and lists them on the run log.
+void LIST_ELIM_INTERVALS(run_context& ctx, options_record& rec, double t_origin, const file_arrays& fa, int32_t f);
+
+}  // namespace qor
