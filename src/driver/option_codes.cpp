@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 #include "driver/derived_settings.hpp"
+#include "driver/option_tables.hpp"
 #include "shared/calendar.hpp"
 #include "shared/errors.hpp"
 #include "shared/input.hpp"
@@ -747,79 +748,42 @@ void code_157(args& a) {
 }
 
 // ---------------------------------------------------------------------------
-// Options that read the lines that follow them as a table.  The tables are
-// not read by this program yet: the rows are passed over, so that the
-// reading of the option file goes on after them, and the run log says so.
+// Options that read the lines that follow them in their option file as a
+// table (the readers are in option_tables.cpp).  The values of the option
+// line are taken before the rows replace the input line area.
 
-bool is_end_row(const run_context& ctx) { return starts_with(ctx.in.line, "end"); }
+// Absolute gravity observations: i1 rows after a heading line.
+void code_16(args& a) { TABLE_ABS_GRAV(a.ctx, a.st, a.i(1), a.ln.unit); }
 
-// Passes over the rows of a table: up to an "end" row or the end of the file,
-// or after max_rows rows that count (count_row tells which).  Returns the
-// number of lines passed over.
-template <class Counts>
-int32_t pass_over_table(args& a, int32_t max_rows, Counts count_row) {
-  int32_t lines = 0, rows = 0;
-  while (rows < max_rows) {
-    if (INPUT(a.ctx, a.ln.unit) == end_of_input) break;
-    ++lines;
-    if (is_end_row(a.ctx)) break;
-    if (count_row(a.ctx)) ++rows;
+// Noise weights: the switch, then (unless it is 2) rows of filter weights.
+void code_49(args& a) { TABLE_NOISE_WEIGHTS(a.ctx, a.st, a.i(1), a.ln.unit); }
+
+// Comparison tables of the program's own earlier results (105) and of
+// another program's printed results (106).
+void code_105_106(args& a) {
+  if (a.ln.code == 105) {
+    TABLE_COMPARE_OWN(a.ctx, a.st, a.ln.unit);
+  } else {
+    TABLE_COMPARE_REF(a.ctx, a.st, a.ln.unit);
   }
-  return lines;
 }
 
-void table_passed_over(args& a, int32_t lines) {
-  GPI2(a.ctx, "7table not read yet, option code and lines passed over:", a.ln.code, lines);
-}
+// A priori correction table of the theoretical-signal mode.
+void code_136(args& a) { TABLE_DKCOR(a.ctx, a.st, a.ln.unit); }
 
-bool any_row(const run_context&) { return true; }
-int32_t no_row_limit() { return 1 << 30; }
-
-// Absolute gravity observations: a heading line and up to i1 rows.
-void code_16(args& a) {
-  const int32_t nm_rows = a.i(1);  // taken before the rows replace the line area
-  a.rec.nm_abs_grav_rows = nm_rows;
-  a.rec.ind_theosig = 1;
-  a.rec.abs_grav_obs.assign(static_cast<std::size_t>(std::max(0, nm_rows)), {0.0, 0.0});
-  a.rec.nm_abs_grav_obs = 0;
-  if (nm_rows <= 0) return;
-  int32_t lines = 0;
-  if (INPUT(a.ctx, a.ln.unit) != end_of_input) {
-    ++lines;  // the heading line
-    lines += pass_over_table(a, nm_rows, [](const run_context& ctx) {
-      return ctx.in.line.find_first_not_of(' ') != std::string::npos && ctx.in.line[0] != '*';
-    });
-  }
-  table_passed_over(a, lines);
-}
-
-// Noise weights: none follow for 2, else up to 50 rows of 7 numbers.
-void code_49(args& a) {
-  a.com.ind_weight_noise = a.i(1);
-  STGPI(a.ctx, "ind_weight_noise:", a.com.ind_weight_noise);
-  if (a.i(1) == 2) return;
-  table_passed_over(a, pass_over_table(a, 50, [](const run_context& ctx) { return ctx.in.nm_numbers >= 7; }));
-}
-
-// Comparison tables of earlier results (105) and of another program (106).
-void code_105_106(args& a) { table_passed_over(a, pass_over_table(a, no_row_limit(), any_row)); }
-
-// A priori correction table: up to 69 rows of more than 3 numbers.
-void pass_over_correction_table(args& a) {
-  if (a.rec.ind_theosig == 0) a.rec.ind_theosig = 1;
-  table_passed_over(a, pass_over_table(a, lim::dkcor_bands - 1, [](const run_context& ctx) {
-                      return ctx.in.line[0] != '*' && ctx.in.nm_numbers > 3;
-                    }));
-}
-
-void code_136(args& a) { pass_over_correction_table(a); }
-
-// Stand-alone prediction: the species range, then (as after continuing
-// past its end) the correction table that follows.
+// Stand-alone prediction from all_tides.dat: the species range (shared with
+// code 68), then the a priori correction table that follows the line, as
+// after a "co" answer at the end of the prediction.
+//
+// NOT BUILT YET: the prediction itself (the step x3, hours or MIN minutes;
+// the waves of all_tides.dat summed over the prediction interval into
+// predicted.dat, nsteps_pred, pred_values, pred_epochs) and its stop
+// question "stop predicted signal in file predicted.dat:" come with the
+// tidal prediction.  Until then no prediction is made and nsteps_pred stays 0.
 void code_135(args& a) {
   a.com.nr_species_shallow_min = a.i(1);
   a.com.nr_species_shallow_max = a.i(2);
-  pass_over_correction_table(a);
+  TABLE_DKCOR(a.ctx, a.st, a.ln.unit);
 }
 
 // ---------------------------------------------------------------------------

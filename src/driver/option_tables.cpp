@@ -1,0 +1,333 @@
+// The options that read a table from the lines that follow them in their
+// option file (codes 16, 49, 105, 106 and 136).
+//
+// Notation for a row (after INPUT has split it): n is the number of numbers,
+// i(k) and x(k) the k-th number as integer (truncated) and as real (0 where
+// the row has fewer), w(k) the k-th word.
+
+#include "driver/option_tables.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "shared/calendar.hpp"
+#include "shared/input.hpp"
+#include "shared/io.hpp"
+#include "shared/prints.hpp"
+#include "shared/text.hpp"
+
+namespace qor {
+
+namespace {
+
+namespace lim = opt_limits;
+
+// The row now in the input line area.
+struct row {
+  const input_line_area& in;
+  int32_t n() const { return in.nm_numbers; }
+  int32_t i(int k) const { return in.ival[static_cast<std::size_t>(k - 1)]; }
+  double x(int k) const { return in.rval[static_cast<std::size_t>(k - 1)]; }
+  const std::string& w(int k) const { return in.words[static_cast<std::size_t>(k - 1)]; }
+  const std::string& text() const { return in.line; }
+};
+
+// Reads the next line of the table into ctx.in; false at the end of the file
+// and at a line starting with "end" (in lower case: rows keep their case).
+bool next_line(run_context& ctx, int32_t unit) {
+  const int32_t first = INPUT(ctx, unit);
+  if (first == end_of_input && ctx.in.nm_numbers == 0) return false;
+  return !starts_with(ctx.in.line, "end");
+}
+
+void check_unit(int32_t unit, const char* who) {
+  // Unit 0 would split the same text again and again.
+  if (unit == 0) throw std::invalid_argument(std::string(who) + ": the table needs the unit of its option file, not 0");
+}
+
+// A row that is not stored: the reason and the row (when one is given) on
+// the console and in the run log, then the continue/stop question.
+void refuse_row(run_context& ctx, int32_t code, std::string_view why, std::string_view row_text) {
+  static const fmt::format f_why("(' option code',I4,': ',A)");
+  static const fmt::format f_row("(1X,A)");
+  const std::string text(rtrim(row_text.substr(0, std::min<std::size_t>(row_text.size(), 60))));
+  for (const int32_t u : {6, 7}) {
+    WRITE(ctx, u, f_why, code, why);
+    if (!text.empty()) WRITE(ctx, u, f_row, text);
+  }
+  STG(ctx, ":");
+}
+
+// Index k (1-based) of the tide name that the first 4 characters of `name`
+// give exactly; 0 when none.  Only names given by tide-name lines count: the
+// six start names (nm_tide_names still negative) are not looked up.
+int32_t tide_name_index(const common_options& c, std::string_view name) {
+  const std::string key = pad(name.substr(0, std::min<std::size_t>(name.size(), 4)), 4);
+  for (int32_t k = 1; k <= c.nm_tide_names; ++k)
+    if (c.tide_names[static_cast<std::size_t>(k - 1)] == key) return k;
+  return 0;
+}
+
+void set_compare(common_options& c, int32_t k, int q, double value, double msd) {
+  auto& cell = c.compare_table[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(q - 1)];
+  cell = {static_cast<float>(value), static_cast<float>(msd)};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Code 16: absolute gravity observations, epoch and value times 1.0e9.
+void TABLE_ABS_GRAV(run_context& ctx, option_state& st, int32_t nm_rows, int32_t unit) {
+  check_unit(unit, "TABLE_ABS_GRAV");
+  options_record& r = st.rec;
+  r.nm_abs_grav_rows = nm_rows;
+  r.ind_theosig = 1;
+  // A second code-16 line replaces the observations of the first.
+  r.abs_grav_obs.assign(static_cast<std::size_t>(std::max<int32_t>(0, nm_rows)), {0.0, 0.0});
+  r.nm_abs_grav_obs = 0;
+  if (nm_rows <= 0) return;
+
+  // The heading line; an "end" there closes the empty table.
+  if (!next_line(ctx, unit)) return;
+
+  int32_t nm_read = 0;
+  while (nm_read < nm_rows) {
+    if (!next_line(ctx, unit)) return;
+    const row x{ctx.in};
+    if (x.text().find_first_not_of(' ') == std::string::npos || x.text()[0] == '*') continue;
+    ++nm_read;
+    if (x.n() < 7) {
+      refuse_row(ctx, 16,
+                 "a row needs 7 numbers (x, year, day of year, hour, minute, second, value),"
+                 " the row is dropped:",
+                 x.text());
+      continue;
+    }
+    // Day of the year as the day of January: the calendar carries it on into
+    // the later months.
+    idate6_t date{x.i(2), 1, x.i(3), x.i(4), x.i(5), x.i(6)};
+    double thr = 0.0;
+    try {
+      DATEPOCH(1, date, thr);
+    } catch (const date_range_error& e) {
+      refuse_row(ctx, 16, std::string(e.what()) + ", the row is dropped:", x.text());
+      continue;
+    }
+    const int32_t k = ++r.nm_abs_grav_obs;
+    r.abs_grav_obs[static_cast<std::size_t>(k - 1)] = {thr, x.x(7) * 1.0e9};
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Code 49: the noise weights of the filters, one row per filter index.
+void TABLE_NOISE_WEIGHTS(run_context& ctx, option_state& st, int32_t ind, int32_t unit) {
+  constexpr int32_t max_rows = 50;
+  check_unit(unit, "TABLE_NOISE_WEIGHTS");
+  common_options& c = st.com;
+  c.ind_weight_noise = ind;
+  STGPI(ctx, "ind_weight_noise:", c.ind_weight_noise);
+  if (ind == 2) return;
+
+  int32_t nm_rows = 0;
+  while (nm_rows < max_rows) {
+    if (!next_line(ctx, unit)) return;
+    const row x{ctx.in};
+    if (x.n() < 7) continue;
+    ++nm_rows;
+    const int32_t filter = x.i(1);
+    if (filter < 0 || filter > lim::weights) {
+      refuse_row(ctx, 49, "filter indices 0 to 100 only, the row is dropped:", x.text());
+      continue;
+    }
+    c.weights_noise[static_cast<std::size_t>(filter)] = x.x(7);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Code 105: rows of the program's own results tables (name in w2; x4, x5
+// amplitude and MSD, x6, x7 delta and MSD, x8, x9 kappa and MSD).
+void TABLE_COMPARE_OWN(run_context& ctx, option_state& st, int32_t unit) {
+  constexpr int32_t max_unknown = 100;
+  check_unit(unit, "TABLE_COMPARE_OWN");
+  common_options& c = st.com;
+  int32_t nm_unknown = 0;
+  while (nm_unknown < max_unknown) {
+    if (!next_line(ctx, unit)) return;
+    const row x{ctx.in};
+    if (x.n() < 9) continue;
+    const int32_t k = tide_name_index(c, x.w(2));
+    if (k == 0) {
+      ++nm_unknown;
+      continue;
+    }
+    ++c.nm_compare_own;
+    set_compare(c, k, 1, x.x(6), x.x(7));
+    set_compare(c, k, 2, x.x(8), x.x(9));
+    set_compare(c, k, 3, x.x(4), x.x(5));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Code 106: another program's printed results.
+//
+// Group rows: w1 name, x3 theoretical amplitude, x4 delta, x5 its MSD, x6
+// kappa, x7 its MSD.  When the noise levels, the standard deviation and the
+// degree of freedom are known, each row of a species b = 1..4 (the largest
+// of these digits in its name) gets a diagnostic line: the name, the MSD of
+// delta scaled by the noise ratio r = noise(b)/noise(white) and the
+// amplitude, the standard deviation, the noise of the band over c times the
+// amplitude (c = sqrt(pi/2)), the MSD of delta, the same noise turned into
+// degrees of phase, and the MSD of kappa.
+void TABLE_COMPARE_REF(run_context& ctx, option_state& st, int32_t unit) {
+  static const fmt::format f_diag("(1X,A,2F9.3,2F10.5,2F10.3)");
+  constexpr int32_t max_unknown = 200;
+  constexpr double deg = std::numbers::pi / 180.0;
+  check_unit(unit, "TABLE_COMPARE_REF");
+  common_options& c = st.com;
+  std::array<double, 5>& noise = st.noise_levels;
+  bool full_reported = false;
+  int32_t nm_unknown = 0;
+  while (nm_unknown < max_unknown) {
+    if (!next_line(ctx, unit)) return;
+    if (contains(ctx.in.line, "Average")) {
+      // Two lines of noise levels follow; the second is then tested as any line.
+      if (!next_line(ctx, unit)) return;
+      const row first{ctx.in};
+      if (first.n() == 5) {
+        noise[0] = first.x(3);
+        noise[1] = first.x(5);
+      } else if (first.n() == 6) {
+        noise[0] = first.x(4);
+        noise[1] = first.x(6);
+      }
+      if (!next_line(ctx, unit)) return;
+      const row second{ctx.in};
+      noise[2] = second.x(2);
+      noise[3] = second.x(4);
+      noise[4] = second.x(5);
+    }
+    const row x{ctx.in};
+    if (contains(x.text(), "Standard")) {
+      st.stand_dev_WN = x.x(1);
+      STGPR(ctx, "stand_dev_WN :", st.stand_dev_WN);
+    }
+    if (contains(x.text(), "Degree")) {
+      st.deg_fr_ET = x.x(1);
+      STGPR(ctx, "deg_fr_ET:", st.deg_fr_ET);
+    }
+    if (st.compare_regr_rows) {
+      // Regression rows: coefficient x2 and its MSD x3 at the next place.
+      if (x.n() < 3) continue;
+      const int32_t m = c.nm_compare_ref + 1;
+      if (m > lim::tide_names) {
+        if (!full_reported)
+          refuse_row(ctx, 106,
+                     "no more than 50 comparison rows, this row and the rows after it are dropped:", x.text());
+        full_reported = true;
+        continue;
+      }
+      c.nm_compare_ref = m;
+      for (int q = 1; q <= 3; ++q) set_compare(c, m, q, x.x(2), x.x(3));
+      continue;
+    }
+    if (contains(x.text(), "regr.coeff.")) {
+      st.compare_regr_rows = true;
+      continue;
+    }
+    if (x.n() < 7) continue;
+
+    std::string name = x.w(1);
+    const double amplit = x.x(3), delta = x.x(4), delta_msd = x.x(5), kappa = x.x(6), kappa_msd = x.x(7);
+    if (st.stand_dev_WN > 0.0 && st.deg_fr_ET > 0.0 && noise[4] > 0.0) {
+      int b = 0;
+      for (int d = 1; d <= 4; ++d)
+        if (contains(name, std::string(1, static_cast<char>('0' + d)))) b = d;
+      if (b > 0) {
+        const double nb = noise[static_cast<std::size_t>(b - 1)];
+        const double r = nb / noise[4];
+        const double cc = std::sqrt(90.0 * deg);
+        const double values[6] = {(delta_msd / r) * amplit * std::sqrt(st.deg_fr_ET / 2.0),
+                                  st.stand_dev_WN,
+                                  nb / (cc * amplit),
+                                  delta_msd,
+                                  nb / (cc * amplit * delta * delta * deg),
+                                  kappa_msd};
+        const std::string name5 = name.substr(0, 5);
+        for (const int32_t u : {6, 7})
+          WRITE(ctx, u, f_diag, name5, values[0], values[1], values[2], values[3], values[4], values[5]);
+      }
+    }
+    // The names of the other program for the waves of these tide names.
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{"PSK1", "K1  "}, {"S2K2", "S2  "}}) {
+      const std::size_t p = name.find(from);
+      if (p != std::string::npos) name.replace(p, 4, to);
+    }
+    const int32_t k = tide_name_index(c, name);
+    if (k == 0) {
+      ++nm_unknown;
+      continue;
+    }
+    ++c.nm_compare_ref;
+    set_compare(c, k, 1, delta, delta_msd);
+    set_compare(c, k, 2, kappa, kappa_msd);
+    set_compare(c, k, 3, amplit * delta, amplit * delta_msd);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Code 136: the a priori correction bands of the theoretical-signal mode.
+void TABLE_DKCOR(run_context& ctx, option_state& st, int32_t unit) {
+  // The last of the 70 bands is the closing band.
+  constexpr int32_t max_rows = lim::dkcor_bands - 1;
+  check_unit(unit, "TABLE_DKCOR");
+  options_record& r = st.rec;
+  common_options& c = st.com;
+  if (r.ind_theosig == 0) r.ind_theosig = 1;
+
+  int32_t m = 0;
+  while (next_line(ctx, unit)) {
+    const row x{ctx.in};
+    if (x.text()[0] == '*' || x.n() <= 3) continue;
+    if (m >= max_rows) {
+      refuse_row(ctx, 136,
+                 "no more than 69 bands (the 70th closes the table), the table ends before this row:", x.text());
+      break;
+    }
+    ++m;
+    if (IGELE(x.x(1), 0.0) == 0) r.nrfist_theosig = 1;
+    const auto at = static_cast<std::size_t>(m - 1);
+    c.ndkcor = m;
+    // Band limits in cycles per day, widened a little, in degrees per hour.
+    c.wdkcor[at] = {(x.x(1) - 1.0e-5) * 15.0, (x.x(2) + 5.0e-6) * 15.0};
+    if (x.n() > 4) {
+      const double factor = x.x(6), phase = x.x(8);
+      c.dkcor[at][0] = factor == 0.0 ? 0.0 : 1.0 / factor;
+      STGPIR2(ctx, "idk,wdkcor(1,idk),rnumbs(6):", m, c.wdkcor[at][0], factor);
+      c.dkcor[at][1] = -phase;
+    } else {
+      c.dkcor[at] = {x.x(3) == 0.0 ? 0.0 : 1.0 / x.x(3), -x.x(4)};
+    }
+  }
+
+  // The closing band: from just above the band before it up to 180 deg/h,
+  // without correction.  With no band before it, it starts where a band
+  // from 0 cpd would.
+  if (c.ndkcor >= lim::dkcor_bands) {
+    refuse_row(ctx, 136, "the 70 a priori bands are full, no closing band is added:", "");
+    return;
+  }
+  const int32_t before = c.ndkcor;
+  const double lower = before > 0 ? c.wdkcor[static_cast<std::size_t>(before - 1)][1] + 1.0e-6 : -1.5e-4;
+  const int32_t k = ++c.ndkcor;
+  c.wdkcor[static_cast<std::size_t>(k - 1)] = {lower, 180.0};
+  c.dkcor[static_cast<std::size_t>(k - 1)] = {0.0, 0.0};
+  STGPI(ctx, "ndkcor:", c.ndkcor);
+}
+
+}  // namespace qor
