@@ -116,13 +116,4 @@ struct data_series {
   }
 };
 
-// The steps of the data input after the reading of each file, as the driver
-// calls them: MERGE_FILE appends data file f (1-based) to the series after
-// its channel combination, eliminated intervals, blocks and time lag;
-// COMPLETE_SERIES, after the last file, shifts the extra channels,
-// completes the jump epochs, forms and lists the blocks and windows and
-// hands the series to the analysis.
-void MERGE_FILE(run_context& ctx, option_state& st, data_series& ds, file_arrays& fa, int32_t f);
-void COMPLETE_SERIES(run_context& ctx, option_state& st, data_series& ds);
-
 }  // namespace qor

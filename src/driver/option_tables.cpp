@@ -88,8 +88,9 @@ void TABLE_ABS_GRAV(run_context& ctx, option_state& st, int32_t nm_rows, int32_t
   options_record& r = st.rec;
   r.nm_abs_grav_rows = nm_rows;
   r.ind_theosig = 1;
-  // A second code-16 line replaces the observations of the first.
-  r.abs_grav_obs.assign(static_cast<std::size_t>(std::max<int32_t>(0, nm_rows)), {0.0, 0.0});
+  // A second code-16 line replaces the observations of the first.  The table
+  // grows with the rows stored, so a mistyped count costs no memory.
+  r.abs_grav_obs.clear();
   r.nm_abs_grav_obs = 0;
   if (nm_rows <= 0) return;
 
@@ -119,8 +120,8 @@ void TABLE_ABS_GRAV(run_context& ctx, option_state& st, int32_t nm_rows, int32_t
       refuse_row(ctx, 16, std::string(e.what()) + ", the row is dropped:", x.text());
       continue;
     }
-    const int32_t k = ++r.nm_abs_grav_obs;
-    r.abs_grav_obs[static_cast<std::size_t>(k - 1)] = {thr, x.x(7) * 1.0e9};
+    ++r.nm_abs_grav_obs;
+    r.abs_grav_obs.push_back({thr, x.x(7) * 1.0e9});
   }
 }
 

@@ -28,8 +28,8 @@ namespace qor {
 
 // Absolute gravity observations (code 16).  nm_rows (i1 of the option line)
 // rows are announced: rec.nm_abs_grav_rows := nm_rows, rec.ind_theosig := 1
-// and rec.abs_grav_obs gets nm_rows places (none for nm_rows <= 0, and then
-// nothing more is read).  A heading line is passed over; then up to nm_rows
+// and rec.abs_grav_obs holds the rows stored, growing row by row (for
+// nm_rows <= 0 nothing more is read).  A heading line is passed over; then up to nm_rows
 // rows are read, blank and "*" lines not counted.  Row columns: x2 year, x3
 // day of the year, x4 hour, x5 minute, x6 second (x1 not used), x7 the value;
 // rec.abs_grav_obs(1:2, k) := epoch in hours since 1900-01-01 00:00, value

@@ -2,13 +2,32 @@
 
 #include "shared/files.hpp"
 
-#include <cerrno>
-#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "shared/errors.hpp"
 
 namespace qor {
+
+namespace {
+
+constexpr std::size_t stream_buffer_size = std::size_t{1} << 18;
+constexpr uint32_t large_record = uint32_t{1} << 20;
+
+// Bytes of the file after the present position (0 when unknown).
+uint64_t bytes_left(std::FILE* f) {
+  struct stat st {};
+  const off_t pos = ftello(f);
+  if (pos < 0 || fstat(fileno(f), &st) != 0 || st.st_size < pos) return 0;
+  return static_cast<uint64_t>(st.st_size - pos);
+}
+
+}  // namespace
 
 std::string_view name_before_blank(std::string_view name) {
   const auto blank = name.find(' ');
@@ -35,10 +54,14 @@ unit_file::unit_file(std::string_view name, std::string_view mode, bool binary)
     throw io_error("cannot open file " + name_ + " (mode " + std::string(mode) + "): " +
                    std::strerror(errno));
   }
+  // A large stream buffer: data files of millions of lines are read and
+  // written with few system calls.
+  std::setvbuf(f_, nullptr, _IOFBF, stream_buffer_size);
 }
 
 unit_file::~unit_file() {
   if (f_) std::fclose(f_);
+  std::free(buf_);
 }
 
 bool unit_file::read_line(std::string& line) {
@@ -49,23 +72,22 @@ bool unit_file::read_line(std::string& line) {
     eof_ = true;
     return false;
   }
-  char buf[4096];
-  bool got = false;
-  while (std::fgets(buf, sizeof buf, f_)) {
-    got = true;
-    std::size_t n = std::strlen(buf);
-    if (n > 0 && buf[n - 1] == '\n') {
-      line.append(buf, n - 1);
-      break;
-    }
-    line.append(buf, n);
-  }
-  if (!got) {
-    if (std::ferror(f_)) throw io_error("read error in file " + name_ + ": " + std::strerror(errno));
+  // getline reads the whole record into the file's own buffer, which grows to
+  // the longest line once and is then reused, so that a long data file is
+  // read without an allocation per line; a NUL byte in a record stays a
+  // character of that record.
+  const ssize_t got = getline(&buf_, &cap_, f_);
+  if (got < 0) {
+    if (std::ferror(f_))
+      throw io_error("read error in file " + name_ + ", line " + std::to_string(records_ + 1) + ": " +
+                     std::strerror(errno));
     eof_ = true;
     return false;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::size_t len = static_cast<std::size_t>(got);
+  if (len > 0 && buf_[len - 1] == '\n') --len;
+  if (len > 0 && buf_[len - 1] == '\r') --len;
+  line.assign(buf_, len);
   ++records_;
   return true;
 }
@@ -74,10 +96,16 @@ void unit_file::begin_write() {
   if (readonly_) throw io_error("file " + name_ + " is open for reading only");
   if (!writing_) {
     // The first write after reading cuts the file at the present position.
+    // A device such as /dev/null has no length to cut and no position.
     std::fflush(f_);
-    const long pos = std::ftell(f_);
-    if (pos < 0 || std::fseek(f_, pos, SEEK_SET) != 0 || ftruncate(fileno(f_), pos) != 0)
-      throw io_error("cannot write file " + name_ + ": " + std::strerror(errno));
+    struct stat st {};
+    if (fstat(fileno(f_), &st) == 0 && !S_ISREG(st.st_mode)) {
+      std::fseek(f_, 0, SEEK_CUR);
+    } else {
+      const off_t pos = ftello(f_);
+      if (pos < 0 || fseeko(f_, pos, SEEK_SET) != 0 || ftruncate(fileno(f_), pos) != 0)
+        throw io_error("cannot write file " + name_ + ": " + std::strerror(errno));
+    }
     writing_ = true;
   }
 }
@@ -85,9 +113,9 @@ void unit_file::begin_write() {
 void unit_file::write_text(std::string_view text) {
   begin_write();
   if (std::fwrite(text.data(), 1, text.size(), f_) != text.size())
-    throw io_error("write error in file " + name_ + ": " + std::strerror(errno));
-  for (char c : text)
-    if (c == '\n') ++records_;
+    throw io_error("write error in file " + name_ + ", line " + std::to_string(records_ + 1) + ": " +
+                   std::strerror(errno));
+  records_ += std::count(text.begin(), text.end(), '\n');
 }
 
 void unit_file::write_record(std::span<const char> bytes) {
@@ -95,7 +123,8 @@ void unit_file::write_record(std::span<const char> bytes) {
   const uint32_t n = static_cast<uint32_t>(bytes.size());
   if (std::fwrite(&n, 4, 1, f_) != 1 || std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size() ||
       std::fwrite(&n, 4, 1, f_) != 1)
-    throw io_error("write error in file " + name_ + ": " + std::strerror(errno));
+    throw io_error("write error in file " + name_ + ", record " + std::to_string(records_ + 1) + ": " +
+                   std::strerror(errno));
   ++records_;
 }
 
@@ -109,16 +138,23 @@ bool unit_file::read_record(std::vector<char>& bytes) {
   uint32_t n = 0;
   const std::size_t got = std::fread(&n, 1, 4, f_);
   if (got == 0) {
+    if (std::ferror(f_))
+      throw io_error("read error in file " + name_ + ", record " + std::to_string(records_ + 1) + ": " +
+                     std::strerror(errno));
     eof_ = true;
     return false;
   }
-  const std::string where = "file " + name_ + ", record " + std::to_string(records_ + 1);
-  if (got != 4) throw io_error("damaged record in " + where + ": length marker cut short");
+  const auto damaged = [&](const char* what) {
+    return io_error("damaged record in file " + name_ + ", record " + std::to_string(records_ + 1) + ": " + what);
+  };
+  if (got != 4) throw damaged("length marker cut short");
+  // A damaged length marker can claim gigabytes: a large record is checked
+  // against what is left of the file before room is made for it.
+  if (n > large_record && n > bytes_left(f_)) throw damaged("record cut short");
   bytes.resize(n);
   uint32_t tail = 0;
-  if (std::fread(bytes.data(), 1, n, f_) != n || std::fread(&tail, 1, 4, f_) != 4)
-    throw io_error("damaged record in " + where + ": record cut short");
-  if (tail != n) throw io_error("damaged record in " + where + ": length markers disagree");
+  if (std::fread(bytes.data(), 1, n, f_) != n || std::fread(&tail, 1, 4, f_) != 4) throw damaged("record cut short");
+  if (tail != n) throw damaged("length markers disagree");
   ++records_;
   return true;
 }
@@ -133,7 +169,7 @@ void unit_file::rewind() {
 }
 
 void unit_file::flush() {
-  if (f_) std::fflush(f_);
+  if (f_ && std::fflush(f_) != 0) throw io_error("write error in file " + name_ + ": " + std::strerror(errno));
 }
 
 void unit_file::close() {

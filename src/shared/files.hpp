@@ -3,6 +3,7 @@
 // before and after each record).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,8 @@ class unit_file {
   bool binary_;
   bool readonly_;
   std::FILE* f_ = nullptr;
+  char* buf_ = nullptr;   // line buffer of getline, kept for the life of the file
+  std::size_t cap_ = 0;
   bool eof_ = false;
   bool writing_ = false;
   int64_t records_ = 0;
@@ -63,25 +66,29 @@ class unf_writer {
  public:
   template <class T>
   unf_writer& put(const T& v) {
-    const char* p = reinterpret_cast<const char*>(&v);
-    bytes_.insert(bytes_.end(), p, p + sizeof(T));
+    append(&v, sizeof(T));
     return *this;
   }
   template <class T>
   unf_writer& put_array(std::span<const T> v) {
-    const char* p = reinterpret_cast<const char*>(v.data());
-    bytes_.insert(bytes_.end(), p, p + v.size_bytes());
+    append(v.data(), v.size_bytes());
     return *this;
   }
   unf_writer& put_text(std::string_view s, std::size_t len) {
-    std::string t(s.substr(0, std::min(len, s.size())));
-    t.resize(len, ' ');
-    bytes_.insert(bytes_.end(), t.begin(), t.end());
+    const std::size_t n = std::min(len, s.size());
+    append(s.data(), n);
+    bytes_.resize(bytes_.size() + (len - n), ' ');
     return *this;
   }
   const std::vector<char>& bytes() const { return bytes_; }
 
  private:
+  void append(const void* p, std::size_t n) {
+    if (n == 0) return;
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + n);
+    std::memcpy(bytes_.data() + at, p, n);
+  }
   std::vector<char> bytes_;
 };
 

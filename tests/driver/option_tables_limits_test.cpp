@@ -117,6 +117,16 @@ TEST(OptionTablesLimits, NoiseWeightsEndAfter50Rows) {
   EXPECT_EQ(t.next(), "50 0 0 0 0 0 0.5");
 }
 
+// A mistyped count announces more rows than memory holds: the table grows
+// only with the rows actually stored.
+TEST(OptionTablesLimits, AbsoluteGravityHugeCountTakesNoMemory) {
+  limit_run t("");
+  t.run(16, "2000000000", "heading\n1 2004 5 0 0 0 1.0\nend\n");
+  EXPECT_EQ(t.f.st.rec.nm_abs_grav_rows, 2000000000);
+  EXPECT_EQ(t.f.st.rec.nm_abs_grav_obs, 1);
+  EXPECT_LT(t.f.st.rec.abs_grav_obs.capacity(), 1000u);
+}
+
 TEST(OptionTablesLimits, AbsoluteGravityRowsBeyondTheAnnouncedCount) {
   limit_run t("");
   t.run(16, "2", "heading\n" + lines(3, [](int k) { return "1 2004 " + std::to_string(k) + " 0 0 0 1.0"; }) + "end\n");

@@ -83,7 +83,7 @@ const std::vector<table_case>& cases() {
          EXPECT_EQ(s.rec.nm_abs_grav_rows, 3);
          EXPECT_EQ(s.rec.nm_abs_grav_obs, 1);
          EXPECT_EQ(s.rec.ind_theosig, 1);
-         ASSERT_EQ(s.rec.abs_grav_obs.size(), 3u);
+         ASSERT_EQ(s.rec.abs_grav_obs.size(), 1u);  // the rows stored, not the rows announced
          EXPECT_DOUBLE_EQ(s.rec.abs_grav_obs[0][0], 914578.5);  // 2004-05-02 10:30
          EXPECT_DOUBLE_EQ(s.rec.abs_grav_obs[0][1], 9.8e9);
          EXPECT_EQ(console, "");
@@ -112,7 +112,7 @@ const std::vector<table_case>& cases() {
        "1 2004 123 10 30 0 9.8",
        [](const option_state& s, const std::string&) {
          EXPECT_EQ(s.rec.nm_abs_grav_obs, 0);
-         EXPECT_EQ(s.rec.abs_grav_obs.size(), 2u);
+         EXPECT_TRUE(s.rec.abs_grav_obs.empty());
        }},
       // --- 49: noise weights
       {"49 with 2 reads no row", {}, 49, "2", "12 0 0 0 0 0 0.8\n", "\n", "12 0 0 0 0 0 0.8",

@@ -1,0 +1,407 @@
+// FILTERS: design, reuse and application of the window filters.
+
+#include "analysis/filters.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "analysis/filter_files.hpp"
+#include "analysis/invmat_2d.hpp"
+#include "analysis/matprod.hpp"
+#include "data_input/data_series.hpp"
+#include "driver/options_record.hpp"
+#include "shared/io.hpp"
+#include "shared/prints.hpp"
+
+namespace qor {
+
+namespace {
+
+constexpr double hundredths_per_hour = 360000.0;  // time corrections are in 1/100 s
+
+inline std::size_t at(int32_t i, int32_t j, int32_t ld) {
+  return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(i - 1);
+}
+
+// The sizes of the settings must agree with each other.
+void check_settings(const filter_settings& s) {
+  auto refuse = [](const std::string& what) { throw std::invalid_argument("FILTERS: " + what); };
+  if (s.power_drift < 0) {
+    refuse("the drift polynomial of the windows needs a degree of 0 or more, power_drift = " +
+           std::to_string(s.power_drift));
+  }
+  if (s.nmomegas < 0 || s.nmomegas > 48 || s.nmomegas_design < s.nmomegas || s.nmomegas_design > 48) {
+    refuse("band counts nmomegas = " + std::to_string(s.nmomegas) + ", nmomegas_design = " +
+           std::to_string(s.nmomegas_design) + " outside 0 <= nmomegas <= nmomegas_design <= 48");
+  }
+  const int32_t P = s.power_drift + 1;
+  if (s.nr_filt_last != 2 * s.nmomegas || s.ncol_used != P + s.nr_filt_last ||
+      s.ncol_design != P + 2 * s.nmomegas_design) {
+    refuse("nr_filt_last = " + std::to_string(s.nr_filt_last) + ", ncol_used = " + std::to_string(s.ncol_used) +
+           ", ncol_design = " + std::to_string(s.ncol_design) + " do not follow from power_drift = " +
+           std::to_string(s.power_drift) + ", nmomegas = " + std::to_string(s.nmomegas) +
+           " and nmomegas_design = " + std::to_string(s.nmomegas_design));
+  }
+  if (!(s.twindow > 0.0)) refuse("the window length twindow must be positive, twindow = " + std::to_string(s.twindow));
+}
+
+// Copies a column-ordered array into a larger leading dimension.
+void relayout(std::vector<double>& a, int32_t old_ld, int32_t new_ld, int32_t ncol) {
+  if (a.empty()) return;
+  std::vector<double> b(static_cast<std::size_t>(new_ld) * static_cast<std::size_t>(ncol), 0.0);
+  for (int32_t j = 1; j <= ncol; ++j) {
+    for (int32_t i = 1; i <= old_ld; ++i) b[at(i, j, new_ld)] = a[at(i, j, old_ld)];
+  }
+  a.swap(b);
+}
+
+// The row arrays of the state and the saved coefficients of the caller take
+// windows of up to ld samples.
+void size_rows(filter_state& st, filter_outputs& out, int32_t ld) {
+  const std::size_t cells = static_cast<std::size_t>(ld) * static_cast<std::size_t>(st.ncol);
+  if (st.ld_rows == 0) {
+    st.filt_design.assign(cells, 0.0);
+    st.filt_coef.assign(cells, 0.0);
+    st.filt_basis.assign(cells, 0.0);
+  } else {
+    relayout(st.filt_design, st.ld_rows, ld, st.ncol);
+    relayout(st.filt_coef, st.ld_rows, ld, st.ncol);
+    relayout(st.filt_basis, st.ld_rows, ld, st.ncol);
+    relayout(st.filt_basis_saved, st.ld_rows, ld, st.ncol);
+  }
+  st.tau.resize(static_cast<std::size_t>(ld), 0.0);
+  if (!st.tau_saved.empty()) st.tau_saved.resize(static_cast<std::size_t>(ld), 0.0);
+  if (out.nmdata_window_max != ld) {
+    relayout(out.filt_coef_saved, out.nmdata_window_max, ld, out.ncol_design);
+    out.nmdata_window_max = ld;
+  }
+  st.ld_rows = ld;
+}
+
+// First call of the run: work arrays, the caller's arrays, the number files.
+void start(run_context& ctx, filter_state& st, const filter_settings& s, const filter_series& data,
+           int32_t nmwaves_groups, filter_outputs& out) {
+  check_settings(s);
+  st.P = s.power_drift + 1;
+  st.thalf = s.twindow / 2.0;
+  st.ncol = s.ncol_design;
+  const std::size_t square = static_cast<std::size_t>(st.ncol) * static_cast<std::size_t>(st.ncol);
+  st.filt_normal.assign(square, 0.0);
+  st.filt_rtri.assign(square, 0.0);
+  if (out.nr_filt_last != s.nr_filt_last || out.ncol_design != s.ncol_design ||
+      out.nmdata_window_max != s.nmdata_window_max || out.nm_channels < data.nm_channels ||
+      out.nmwaves_groups != nmwaves_groups) {
+    out.allocate(s, data.nm_channels, nmwaves_groups);
+  }
+  st.ld_rows = 0;
+  size_rows(st, out, std::max(s.nmdata_window_max, 1));
+  st.filt_resp_saved.assign(out.filt_resp.size(), 0.0f);
+  if (s.ind_filt_output > 0) open_filter_number_files(ctx, st, s);
+  st.started = true;
+}
+
+// The guards of the sizes the caller fixed: each asks the continue/stop
+// question, and a continued run gets arrays that fit.
+void guard_sizes(run_context& ctx, filter_state& st, const filter_series& data, int32_t nmwaves_groups,
+                 filter_outputs& out, int32_t n) {
+  if (n > st.ld_rows) {
+    STG(ctx, "fil:");
+    size_rows(st, out, n);
+  }
+  if (data.nm_channels > out.nm_channels) {
+    STG(ctx, "filters:");
+    out.nm_channels = data.nm_channels;
+    out.filt_numbers.assign(static_cast<std::size_t>(out.nr_filt_last + 1) * static_cast<std::size_t>(out.nm_channels),
+                            0.0f);
+  }
+  if (nmwaves_groups != out.nmwaves_groups) {
+    STG(ctx, "filts:");
+    out.nmwaves_groups = nmwaves_groups;
+    out.filt_resp.assign(static_cast<std::size_t>(std::max(nmwaves_groups, 0)) *
+                             static_cast<std::size_t>(out.nr_filt_last + 1) * 2,
+                         0.0f);
+    st.filt_resp_saved.assign(out.filt_resp.size(), 0.0f);
+    st.have_saved = false;  // saved responses of another wave list are of no use
+    st.in_use_is_saved = false;
+  }
+}
+
+// The failure dialogue of a normal matrix that is not positive definite.
+void factor_failure(run_context& ctx, const filter_settings& s) {
+  write_line(ctx, 6, " Attention!");
+  write_line(ctx, 6, "    illness in the program filters");
+  write_line(ctx, 6, "    in the inversion of the triangular matrix");
+  write_line(ctx, 7, "   illness in the program filters");
+  write_line(ctx, 7, "   in the inversion of the triangular matrix");
+  GPI(ctx, "  most likely too many filters frequencies nmomegas:", s.nmomegas);
+  GPR(ctx, "  for a too short time window twindow:", s.twindow);
+  GPT(ctx, "  reduce the nmomegas through e.g. >F-highest-freq:");
+  GPT(ctx, "  or raise the twindow through >F-twindow:");
+  STG(ctx, "stop:");
+}
+
+// The noise weight of the orthogonal filter of design column j: filter f
+// takes weights_noise(f); the higher polynomial columns and the design-only
+// frequencies give no filter and take no weight.
+double noise_weight(const filter_settings& s, int32_t P, int32_t j) {
+  if (s.ind_weight_noise != 1) return 1.0;
+  if (j == 1) return s.weights_noise[0];
+  if (j > P && j <= s.ncol_used) return s.weights_noise[static_cast<std::size_t>(j - P)];
+  return 1.0;
+}
+
+// Design column of filter f.
+inline int32_t column_of_filter(int32_t f, int32_t P) { return f == 0 ? 1 : P + f; }
+
+// Designs the filters of the window: the design A, its factor, the
+// orthonormal basis A R^-1, the filters and their responses.
+void design(run_context& ctx, filter_state& st, const filter_settings& s, const filter_series& data,
+            const wave_table& waves, const filter_window& win, filter_outputs& out, int32_t n) {
+  const int32_t P = st.P;
+  const int32_t ncol = st.ncol;
+  const int32_t ld = st.ld_rows;
+  std::vector<double>& A = st.filt_design;
+
+  // Time of each sample from the window centre, its normalised time x, the
+  // polynomial and the sine/cosine columns.
+  for (int32_t i = 1; i <= n; ++i) {
+    const std::size_t k = static_cast<std::size_t>(win.nr_data_first + i - 2);
+    const double tau = data.thr_data[k] + data.itime_corr[k] / hundredths_per_hour - win.thr_window_mid;
+    st.tau[static_cast<std::size_t>(i - 1)] = tau;
+    const double x = tau / st.thalf;
+    A[at(i, 1, ld)] = 1.0;  // x^0 = 1, also for x = 0
+    for (int32_t m = 1; m <= s.power_drift; ++m) A[at(i, m + 1, ld)] = A[at(i, m, ld)] * x;
+    for (int32_t b = 1; b <= s.nmomegas_design; ++b) {
+      const double phi = tau * s.freq_bands[static_cast<std::size_t>(b - 1)] * s.deg2rad;
+      A[at(i, P + 2 * b - 1, ld)] = std::sin(phi);
+      A[at(i, P + 2 * b, ld)] = std::cos(phi);
+    }
+  }
+
+  // A'A = R'R; R^-1 into filt_normal.  The factor starts from zeros, so the
+  // rows a failed factorisation leaves are defined.
+  std::fill(st.filt_normal.begin(), st.filt_normal.end(), 0.0);
+  std::fill(st.filt_rtri.begin(), st.filt_rtri.end(), 0.0);
+  MATATA(A, ld, n, ncol, ncol, st.filt_normal);
+  int32_t ierr = 0;
+  MATRTRI(st.filt_normal, st.filt_rtri, ierr, ncol, ncol);
+  if (ierr != 0) factor_failure(ctx, s);  // after "co": the incomplete factor serves
+  MSTRIINV(st.filt_rtri, st.filt_normal, ncol, ncol);
+  const std::vector<double>& Rinv = st.filt_normal;
+
+  // Orthonormal basis U = A R^-1: column j depends on the columns 1..j only.
+  std::vector<double>& U = st.filt_basis;
+  for (int32_t j = 1; j <= ncol; ++j) {
+    for (int32_t i = 1; i <= n; ++i) {
+      double sum = 0.0;
+      for (int32_t l = 1; l <= j; ++l) sum += A[at(i, l, ld)] * Rinv[at(l, j, ncol)];
+      U[at(i, j, ld)] = sum;
+    }
+  }
+
+  std::vector<double>& C = st.filt_coef;
+  if (s.ind_filt_inversion == 0) {
+    // Orthogonal filters.  Filter 0 is the unit constant column scaled once
+    // more by R^-1(1,1) = 1/sqrt(n): every coefficient is 1/n and the filtered
+    // number is the mean of the window (unit norm kept with norm_zfilt).
+    const double s1 = s.norm_zfilt > 0 ? 1.0 : Rinv[at(1, 1, ncol)];
+    for (int32_t j = 1; j <= ncol; ++j) {
+      const double factor = (j == 1 ? s1 : 1.0) / noise_weight(s, P, j);
+      for (int32_t i = 1; i <= n; ++i) C[at(i, j, ld)] = factor * U[at(i, j, ld)];
+    }
+    st.filt0_scale = s1;
+  } else {
+    // Filters through inversion: N^-1 = R^-1 R^-T from a copy of R^-1, and
+    // filter j = A N^-1 e_j, the estimator of coefficient j, scaled to unit
+    // norm (filter 0 unscaled: the level of the window at its centre).
+    std::copy(st.filt_normal.begin(), st.filt_normal.end(), st.filt_rtri.begin());
+    MATAINV(ctx, st.filt_rtri, st.filt_normal, ncol, ncol);
+    const std::vector<double>& Ninv = st.filt_normal;
+    for (int32_t j = 1; j <= ncol; ++j) {
+      const double d = j == 1 ? 1.0 : std::sqrt(Ninv[at(j, j, ncol)]);
+      for (int32_t i = 1; i <= n; ++i) {
+        double sum = 0.0;
+        for (int32_t l = 1; l <= ncol; ++l) sum += A[at(i, l, ld)] * Ninv[at(l, j, ncol)];
+        C[at(i, j, ld)] = sum / d;
+      }
+    }
+    st.filt0_scale = 1.0;
+  }
+  st.n_rows = n;
+
+  // Responses of the filters in use to a unit cosine and sine of each
+  // grouped wave, its phase counted from the window centre.  The cosine and
+  // sine of a wave at a sample serve every filter.
+  std::vector<double> cw(static_cast<std::size_t>(n)), sw(static_cast<std::size_t>(n));
+  for (int32_t w = 1; w <= out.nmwaves_groups; ++w) {
+    const double omega = waves.wangv_waves[static_cast<std::size_t>(waves.nrwfirst_allw + w - 2)] * s.deg2rad;
+    for (int32_t i = 1; i <= n; ++i) {
+      const double phi = omega * st.tau[static_cast<std::size_t>(i - 1)];
+      cw[static_cast<std::size_t>(i - 1)] = std::cos(phi);
+      sw[static_cast<std::size_t>(i - 1)] = std::sin(phi);
+    }
+    for (int32_t f = 0; f <= s.nr_filt_last; ++f) {
+      const double* c = &C[at(1, column_of_filter(f, P), ld)];
+      double rc = 0.0, rs = 0.0;
+      for (int32_t i = 0; i < n; ++i) {
+        rc += c[i] * cw[static_cast<std::size_t>(i)];
+        rs += c[i] * sw[static_cast<std::size_t>(i)];
+      }
+      out.resp(w, f, 1) = static_cast<float>(rc);
+      out.resp(w, f, 2) = static_cast<float>(rs);
+    }
+  }
+}
+
+// Saves the set in use as the set of running number 1.
+void save_set(filter_state& st, filter_outputs& out) {
+  std::copy(st.filt_coef.begin(), st.filt_coef.end(), out.filt_coef_saved.begin());
+  st.filt_resp_saved = out.filt_resp;
+  st.filt0_scale_saved = st.filt0_scale;
+  st.filt_basis_saved = st.filt_basis;
+  st.tau_saved = st.tau;
+  st.n_rows_saved = st.n_rows;
+  st.have_saved = true;
+  st.in_use_is_saved = true;
+}
+
+// Brings the saved set back into use.
+void restore_set(filter_state& st, filter_outputs& out) {
+  std::copy(out.filt_coef_saved.begin(), out.filt_coef_saved.end(), st.filt_coef.begin());
+  out.filt_resp = st.filt_resp_saved;
+  st.filt0_scale = st.filt0_scale_saved;
+  st.filt_basis = st.filt_basis_saved;
+  st.tau = st.tau_saved;
+  st.n_rows = st.n_rows_saved;
+  st.in_use_is_saved = true;
+}
+
+}  // namespace
+
+filter_settings make_filter_settings(const options_record& rec, const common_options& com,
+                                     int32_t nmdata_window_max) {
+  filter_settings s;
+  s.freq_bands = rec.freq_bands;
+  s.nmomegas = rec.nmomegas;
+  s.nmomegas_design = rec.nmomegas_design;
+  s.ind_interval_weights = rec.ind_interval_weights;
+  s.nmdata_window_max = nmdata_window_max;
+  s.twindow = static_cast<double>(rec.twindow);
+  s.nr_filt_last = 2 * rec.nmomegas;
+  s.power_drift = rec.power_drift;
+  s.ind_filt_inversion = rec.ind_filt_inversion;
+  s.norm_zfilt = rec.norm_zfilt;
+  s.ind_filt_reuse = rec.ind_filt_reuse;
+  s.ncol_used = rec.power_drift + s.nr_filt_last + 1;
+  s.ncol_design = rec.power_drift + 2 * rec.nmomegas_design + 1;
+  s.weights_noise = com.weights_noise;
+  s.ind_weight_noise = com.ind_weight_noise;
+  s.ind_filt_output = com.ind_filt_output;
+  s.t_origin = com.t_origin;
+  check_settings(s);
+  return s;
+}
+
+filter_series filter_series_of(const data_series& ds, int32_t nm_channels) {
+  filter_series d;
+  d.yobs = ds.yobs;
+  d.nmdata_max = ds.nmdata_max;
+  d.thr_data = ds.thr_data;
+  d.itime_corr = ds.itime_corr;
+  d.nm_channels = nm_channels;
+  return d;
+}
+
+void filter_outputs::allocate(const filter_settings& s, int32_t nchannels, int32_t nwaves) {
+  nr_filt_last = s.nr_filt_last;
+  nm_channels = nchannels;
+  nmwaves_groups = nwaves;
+  nmdata_window_max = std::max(s.nmdata_window_max, 1);
+  ncol_design = s.ncol_design;
+  filt_numbers.assign(static_cast<std::size_t>(nr_filt_last + 1) * static_cast<std::size_t>(std::max(nchannels, 0)),
+                      0.0f);
+  filt_resp.assign(static_cast<std::size_t>(std::max(nwaves, 0)) * static_cast<std::size_t>(nr_filt_last + 1) * 2,
+                   0.0f);
+  filt_coef_saved.assign(static_cast<std::size_t>(nmdata_window_max) * static_cast<std::size_t>(ncol_design), 0.0);
+}
+
+void FILTERS(run_context& ctx, filter_state& st, const filter_settings& s, const filter_series& data,
+             const wave_table& waves, const filter_window& win, filter_outputs& out, double& window_noise) {
+  const int32_t nmwaves_groups = std::max(waves.nrwlast_allw - waves.nrwfirst_allw + 1, 0);
+  const int32_t n = win.nr_data_last - win.nr_data_first + 1;
+  if (win.nr_data_first < 1 || n < 1 || win.nr_data_last > data.nmdata_max ||
+      static_cast<std::size_t>(win.nr_data_last) > data.thr_data.size() ||
+      static_cast<std::size_t>(win.nr_data_last) > data.itime_corr.size() ||
+      data.yobs.size() < static_cast<std::size_t>(data.nmdata_max) * static_cast<std::size_t>(data.nm_channels)) {
+    throw std::invalid_argument("FILTERS: window " + std::to_string(win.nr_window) + " with the data " +
+                                std::to_string(win.nr_data_first) + " to " + std::to_string(win.nr_data_last) +
+                                " lies outside the data series of " + std::to_string(data.nmdata_max) + " data");
+  }
+  if (nmwaves_groups > 0 && (waves.nrwfirst_allw < 1 ||
+                             static_cast<std::size_t>(waves.nrwlast_allw) > waves.wangv_waves.size())) {
+    throw std::invalid_argument("FILTERS: grouped waves " + std::to_string(waves.nrwfirst_allw) + " to " +
+                                std::to_string(waves.nrwlast_allw) + " lie outside the wave table of " +
+                                std::to_string(waves.wangv_waves.size()) + " waves");
+  }
+  if (!st.started) start(ctx, st, s, data, nmwaves_groups, out);
+  guard_sizes(ctx, st, data, nmwaves_groups, out, n);
+
+  // Design, reuse the set in use, or bring the saved set back.  A window of
+  // running number 0 is designed for its own sample times and not saved; the
+  // evenly spaced windows after it take the saved set in every reuse mode.
+  // A window whose length differs from that of the saved set is designed.
+  const bool designing = win.nr_window_even <= 1 || !st.have_saved || n != st.n_rows_saved;
+  if (designing) {
+    design(ctx, st, s, data, waves, win, out, n);
+    if (win.nr_window_even == 1) {
+      save_set(st, out);
+      if (s.ind_filt_output > 0) write_filter_design_files(ctx, st, s, win);
+    } else {
+      st.in_use_is_saved = false;
+    }
+  } else if (!(s.ind_filt_reuse > 1 && st.in_use_is_saved)) {
+    restore_set(st, out);
+  }
+
+  // Filtered numbers of every channel slot.
+  const int32_t P = st.P;
+  const int32_t ld = st.ld_rows;
+  for (int32_t c = 1; c <= data.nm_channels; ++c) {
+    const float* y = &data.yobs[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(data.nmdata_max) +
+                                static_cast<std::size_t>(win.nr_data_first - 1)];
+    for (int32_t f = 0; f <= s.nr_filt_last; ++f) {
+      const double* coef = &st.filt_coef[at(1, column_of_filter(f, P), ld)];
+      double sum = 0.0;
+      for (int32_t i = 0; i < n; ++i) sum += static_cast<double>(y[i]) * coef[i];
+      out.numbers(f, c) = static_cast<float>(sum);
+    }
+  }
+
+  // Window noise of channel 1: what the whole design leaves unexplained, the
+  // explained part summed over the orthonormal projections of every design
+  // column.  The divisor counts the columns in use only.
+  window_noise = 0.0;
+  if (s.ind_interval_weights > 0) {
+    const float* y = &data.yobs[static_cast<std::size_t>(win.nr_data_first - 1)];
+    double yty = 0.0;
+    for (int32_t i = 0; i < n; ++i) yty += static_cast<double>(y[i]) * y[i];
+    double explained = 0.0;
+    for (int32_t j = 1; j <= st.ncol; ++j) {
+      const double* u = &st.filt_basis[at(1, j, ld)];
+      double v = 0.0;
+      for (int32_t i = 0; i < n; ++i) v += static_cast<double>(y[i]) * u[i];
+      explained += v * v;
+    }
+    const int32_t dof = n - s.ncol_used;
+    if (dof > 0) {
+      const double q = (yty - explained) / dof;
+      window_noise = q > 0.0 ? std::sqrt(q) : q;
+    }
+  }
+
+  if (s.ind_filt_output > 0) write_filter_numbers(ctx, st, s, win, out);
+}
+
+}  // namespace qor

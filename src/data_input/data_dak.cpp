@@ -1,0 +1,271 @@
+// DATA_DAK: the reader of the marker-line format, the default data format.
+//
+// File layout: a free text header of up to 1000 lines closed by the first
+// line beginning "C****"; a parameter record; then records (A15,20F10.0) of
+// a 15-character date text (yyyymmdd hhmmss, read (I4,2I2,I3,2I2)) and up to
+// 20 values of 10 columns (only the first nm_inp_columns are read; a field
+// without a point is a whole number, a blank field 0).  Records whose date
+// text begins with a marker:
+//   77777777  offsets: each non-zero value is added to its column from here on;
+//   99999999  section break: the next record is a parameter record (or the
+//             end marker); the next datum opens a new block;
+//   88888888  end of the data.
+// Parameter record: factor of column 1, factor of column 2 (0 means 1) and a
+// time correction in seconds, stored with every datum as its negative.
+//
+// Stored value of column c: (v + offset(c)) * factor(c) * factor_channels(c)
+// (columns 11 to 20 have no channel factor); the test waves are added to
+// column 1 after these factors.  A record whose first raw value lies in
+// [thr_select_max, thr_select_min] is dropped; with 0 < prob_thinning < 1 a
+// record is kept when RAN1 <= prob_thinning.
+//
+// Everything read is written once more as qor_out.dat in the native format:
+// the header line, the dated title, the added waves, the copied file header
+// (lines that the native reader would take for data or commands get a "*"),
+// the header line and the C**** line once more, a ">time_add_sec" line for
+// each new time correction, a ">gap" line at each section break and each
+// time gap, and one data line (a15,NNf10.3,f12.3,f12.3,f13.6) per datum with
+// its hours and days since t_origin and its decimal year.
+//
+// Messages: each time gap on the run log (" time gap in line:"); more than
+// 300 gaps end the run (status 0) after a message naming the file and the
+// line; a record without a date is skipped with a line on the run log; a
+// date text that cannot be read ends the reading of the file after a message
+// (the data read so far are kept), and so does a record cut short within or
+// right after its date text; a value that cannot be read, a header
+// without "C****" in its first 1000 lines (or cut short by the end of the
+// file) and a date outside the calendar are run-time input errors.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "data_input/qor_out.hpp"
+#include "data_input/reader_rules.hpp"
+#include "data_input/readers.hpp"
+#include "shared/calendar.hpp"
+#include "shared/errors.hpp"
+#include "shared/io.hpp"
+#include "shared/prints.hpp"
+#include "shared/random.hpp"
+#include "shared/text.hpp"
+
+namespace qor {
+
+namespace {
+
+constexpr int32_t max_header_lines = 1000;
+constexpr int32_t max_time_gaps = 300;
+
+bool begins(std::string_view line, std::string_view marker) { return line.substr(0, marker.size()) == marker; }
+
+bool has_digit(std::string_view s) { return s.find_first_of("0123456789") != std::string_view::npos; }
+
+// A copied header line that the native reader would take for a data line
+// (first non-blank character a digit) or a command (">" or "!" first) is
+// written as a comment.
+std::string header_copy(std::string_view line) {
+  const std::string_view text = rtrim(line);
+  const auto first = text.find_first_not_of(' ');
+  const bool digit = first != std::string_view::npos && text[first] >= '0' && text[first] <= '9';
+  const bool command = !text.empty() && (text[0] == '>' || text[0] == '!');
+  std::string out = digit || command ? "*" : "";
+  out.append(text);
+  out += '\n';
+  return out;
+}
+
+// The factors and the time correction of a parameter record.
+void take_parameters(reader_state& st, const std::array<double, 3>& p) {
+  st.mult_const[0] = IGELE(p[0], 0.0) == 0 ? 1.0 : p[0];
+  st.mult_const[1] = IGELE(p[1], 0.0) == 0 ? 1.0 : p[1];
+}
+
+}  // namespace
+
+void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_arrays& fa, double& t_origin,
+              int32_t& thin_seed) {
+  static const fmt::format record_format("(A15,20F10.0)");
+  static const fmt::format date_format("(I4,2I2,I3,2I2)");
+  static const fmt::format time_add_line("(A,F10.3)");
+  static const fmt::format gap_entry("(A,I8,A,A,' - ',A,/,32X,3F15.3)");
+  static const fmt::format skip_entry("(A,I8,2A)");
+  static const std::string tail = "      thours       tdays    tyears";
+
+  start_reading(ctx, opt, fa, "data_dak");
+  reader_state st;
+  for (int32_t c = 1; c <= reader_options::max_columns; ++c)
+    st.extra_factor[static_cast<std::size_t>(c - 1)] = opt.factor_channel(c);
+  const int32_t ncol = fa.nm_columns;
+
+  reader_place place{ctx.file(unit).name(), 0, {}};
+  std::string line;
+  line.reserve(256);
+  auto next_line = [&]() {
+    if (!read_record(ctx, unit, line)) return false;
+    ++place.line_nr;
+    place.text = line;
+    return true;
+  };
+
+  // qor_out.dat: header line, title, added waves.
+  const int32_t qunit = OPEN_QOR_OUT(ctx);
+  write_qor_out_header(ctx, qunit, ncol, tail);
+  write_qor_out_title(ctx, qunit);
+  write_qor_out_waves(ctx, qunit, opt);
+
+  // The free text header, copied.
+  for (int32_t k = 1;; ++k) {
+    if (k > max_header_lines)
+      throw io_error("data file " + place.file + ": no C**** line in the first 1000 lines (marker-line format)");
+    if (!next_line())
+      throw io_error("data file " + place.file + ": the file ends in its header, before the C**** line (line " +
+                     std::to_string(place.line_nr) + ")");
+    write_text(ctx, qunit, header_copy(line));
+    if (begins(line, "C****")) {
+      write_qor_out_header(ctx, qunit, ncol, tail);
+      write_text(ctx, qunit, header_copy(line));
+      break;
+    }
+  }
+
+  // Record targets: the date text and the values of the columns read.
+  std::string date_text(15, ' ');
+  std::array<double, reader_options::max_columns> v{};
+  std::vector<fmt::target> record_targets;
+  record_targets.emplace_back(&date_text, 15);
+  for (int32_t c = 0; c < ncol; ++c) record_targets.emplace_back(&v[static_cast<std::size_t>(c)]);
+  std::array<double, 3> p{};
+  const fmt::target parameter_targets[] = {fmt::target(&date_text, 15), fmt::target(&p[0]), fmt::target(&p[1]),
+                                           fmt::target(&p[2])};
+  auto read_fields = [&](std::span<const fmt::target> targets) {
+    try {
+      fmt::read(record_format, line, targets);
+    } catch (const fmt::read_error& e) {
+      place.fail_field(e);
+    }
+  };
+  auto write_time_add = [&]() { WRITE(ctx, qunit, time_add_line, ">time_add_sec  ", st.time_add_sec); };
+
+  // The first parameter record.
+  if (!next_line()) return;
+  read_fields(parameter_targets);
+  take_parameters(st, p);
+  st.time_add_sec = -p[2];
+  write_time_add();
+  const fmt::format data_format(patch_value_count("(a15,21f10.3,f12.3,f12.3,f13.6)", ncol));
+  st.gap_pending = true;
+
+  // Items of a qor_out.dat data line: the date text, the values, the tail.
+  std::vector<fmt::item> items;
+  items.reserve(static_cast<std::size_t>(ncol) + 4);
+  std::string out;
+  out.reserve(256);
+  std::string last_date(15, ' ');
+  int32_t nm_time_gaps = 0;
+  idate6_t idate{};
+  const bool thinning = IGELE(opt.prob_thinning, 0.0) == 1 && IGELE(opt.prob_thinning, 1.0) == -1;
+
+  while (next_line()) {
+    if (begins(line, "88888888")) return;
+    if (begins(line, "77777777")) {
+      read_fields(record_targets);
+      for (int32_t c = 0; c < ncol; ++c) {
+        const std::size_t k = static_cast<std::size_t>(c);
+        if (IGELE(v[k], 0.0) != 0) st.add_const[k] += v[k];
+      }
+      continue;
+    }
+    if (begins(line, "99999999")) {
+      if (!next_line() || begins(line, "88888888")) return;
+      read_fields(parameter_targets);
+      take_parameters(st, p);
+      if (IGELE(-p[2], st.time_add_sec) != 0) {
+        st.time_add_sec = -p[2];
+        write_time_add();
+      }
+      if (!st.gap_pending) {
+        st.gap_pending = true;
+        write_text(ctx, qunit, ">gap  \n");
+      }
+      continue;
+    }
+    // A record without a date (a blank line, a blank date text) carries no datum.
+    const std::string_view text15 = std::string_view(line).substr(0, 15);
+    if (!has_digit(line) || text15.find_first_not_of(' ') == std::string_view::npos) {
+      WRITE(ctx, 7, skip_entry, " record without a date skipped, line:", place.line_nr, " of file ", place.file);
+      continue;
+    }
+    read_fields(record_targets);
+
+    // The value window on the raw first value, then the thinning.
+    if (IGELE(opt.thr_select_max, v[0]) <= 0 && IGELE(v[0], opt.thr_select_min) <= 0) continue;
+    if (thinning && static_cast<double>(RAN1(ctx.random, thin_seed)) > opt.prob_thinning) continue;
+
+    // A record that ends within its date text, or right after it, was cut
+    // short (a file copied while it was written): the reading ends there.
+    if (rtrim(line).size() <= 15) {
+      const std::string msg = " the record \"" + std::string(rtrim(line)) + "\" in line " +
+                              std::to_string(place.line_nr) + " of file " + place.file +
+                              " is cut short: the reading of the file ends here";
+      write_line(ctx, 6, msg);
+      write_line(ctx, 7, msg);
+      return;
+    }
+    try {
+      const fmt::target date_targets[] = {&idate[0], &idate[1], &idate[2], &idate[3], &idate[4], &idate[5]};
+      fmt::read(date_format, date_text, date_targets);
+    } catch (const fmt::read_error&) {
+      const std::string msg = " the date text \"" + date_text + "\" in line " + std::to_string(place.line_nr) +
+                              " of file " + place.file + " cannot be read: the reading of the file ends here";
+      write_line(ctx, 6, msg);
+      write_line(ctx, 7, msg);
+      return;
+    }
+    if (!hour_selected(opt, idate[3])) continue;
+    double t = 0.0;
+    try {
+      DATEPOCH(1, idate, t);
+    } catch (const date_range_error& e) {
+      place.fail(e.what());
+    }
+
+    if (is_time_gap(opt, fa, st, t)) {
+      if (++nm_time_gaps > max_time_gaps) {
+        const std::string msg = " more than 300 time gaps in file " + place.file + " (line " +
+                                std::to_string(place.line_nr) +
+                                "): raise stepnogap or put a section break before each gap";
+        write_line(ctx, 6, msg);
+        write_line(ctx, 7, msg);
+        throw planned_stop{0};
+      }
+      const double t_last = fa.thr(fa.nmdata_file);
+      WRITE(ctx, 7, gap_entry, " time gap in line:", place.line_nr, " betw:", last_date, date_text,
+            t_last - t_origin, t - t_origin, (t - t_last) * 60.0);
+      st.gap_pending = true;
+      write_text(ctx, qunit, ">gap  \n");
+    }
+
+    const int32_t n = store_datum(ctx, opt, st, fa, t, std::span<const double>(v.data(), static_cast<std::size_t>(ncol)),
+                                  t_origin);
+    if (n == 0) return;
+    last_date = date_text;
+
+    double tyears = 0.0, thours = 0.0, tdays = 0.0, tminutes = 0.0;
+    idate6_t d{};
+    ABSHR_IN_YEARS(t_origin, t, tyears, d, thours, tdays, tminutes);
+    items.clear();
+    items.emplace_back(std::string_view(date_text));
+    for (int32_t c = 1; c <= ncol; ++c) items.emplace_back(fa.value(n, c));
+    items.emplace_back(thours);
+    items.emplace_back(tdays);
+    items.emplace_back(tyears);
+    out.clear();
+    fmt::write(out, data_format, items);
+    write_text(ctx, qunit, out);
+
+    if (data_limit_reached(ctx, opt, fa)) return;
+  }
+}
+
+}  // namespace qor

@@ -1,0 +1,75 @@
+// DATA_INP: the data input driver.
+//
+// Allocates the data series for the whole call (nmdata_max data, the
+// channel slots, nmblocks_max blocks, the extra channels), writes
+// ">start data input:" on the run log, forces the format word "UNF" when
+// several files are selected (each of them must then have been read alone
+// in an earlier run, which wrote its cache), and for each file: reads it
+// (READ_DATA_FILE), merges it into the series (MERGE_DATA_FILE, which
+// refuses a file without data and data or blocks that do not fit the
+// series) and frees its reading arrays.  After the last file
+// COMPLETE_DATA_SERIES forms the blocks and windows and calls the analysis.
+//
+// In the theoretical-signal mode with a formatted format word the synthetic
+// series has 1000 data; nmdata_max is raised to 1000 for that run when it
+// is smaller, so that every array holds them.
+
+#include <algorithm>
+#include <string>
+
+#include "data_input/data_inp.hpp"
+#include "data_input/data_blocks.hpp"
+#include "data_input/data_series.hpp"
+#include "data_input/merge_files.hpp"
+#include "shared/files.hpp"
+#include "shared/io.hpp"
+#include "shared/prints.hpp"
+#include "shared/text.hpp"
+
+namespace qor {
+
+namespace {
+
+[[noreturn]] void refuse(run_context& ctx, const std::string& msg) {
+  write_line(ctx, 6, msg);
+  write_line(ctx, 7, msg);
+  stop_run(ctx);
+}
+
+}  // namespace
+
+void DATA_INP(run_context& ctx, option_state& st) {
+  options_record& rec = st.rec;
+  common_options& com = st.com;
+  if (rec.nm_files < 1 || rec.nm_files > opt_limits::files)
+    refuse(ctx, " the number of data files " + std::to_string(rec.nm_files) + " is outside 1 to 20");
+  if (rec.nmdata_max < 1) refuse(ctx, " nmdata_max " + std::to_string(rec.nmdata_max) + " leaves no place for data");
+  if (rec.nm_inp_columns < 1)
+    refuse(ctx, " nm_inp_columns " + std::to_string(rec.nm_inp_columns) + " leaves no column for the data");
+  if (rec.nm_channels < 1 || rec.nm_channels > opt_limits::channel_slots)
+    refuse(ctx, " the number of channel slots " + std::to_string(rec.nm_channels) + " is outside 1 to 6");
+  if (rec.nmblocks_max < 0) rec.nmblocks_max = 0;
+  if (rec.nm_files > 1) rec.data_format_word = "UNF       ";
+  std::string word = rec.data_format_word;
+  int n_up = static_cast<int>(word.size());
+  LETTERS(word, n_up);
+  if (rec.ind_theosig >= 1 && !contains(word, "UNF"))
+    rec.nmdata_max = std::max<int32_t>(rec.nmdata_max, 1000);
+
+  data_series ds;
+  ds.allocate(rec.nmdata_max, rec.nm_channels, std::max<int32_t>(rec.nmblocks_max, 1), rec.nm_files,
+              com.nm_z_channels);
+  double t = 0.0;
+  TIMESEC(ctx, ">start data input:", t, 7);
+
+  int32_t thin_seed = 0;  // the thinning seed lives for the run
+  file_arrays fa;
+  for (int32_t f = 1; f <= rec.nm_files; ++f) {
+    READ_DATA_FILE(ctx, st, f, fa, thin_seed);
+    MERGE_DATA_FILE(ctx, st, ds, fa, f);
+    fa.release();
+  }
+  COMPLETE_DATA_SERIES(ctx, st, ds);
+}
+
+}  // namespace qor

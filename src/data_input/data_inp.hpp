@@ -1,0 +1,33 @@
+// DATA_INP, the data input driver, and the reading of one selected file.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "data_input/file_arrays.hpp"
+#include "driver/options_record.hpp"
+#include "shared/run_context.hpp"
+
+namespace qor {
+
+// Reads every selected data file (through the reader of its format word, or
+// from its binary cache), merges the files into the data series, forms the
+// blocks and windows and calls the analysis; returns after the analysis has
+// returned.  Called once per run by the option reader.
+void DATA_INP(run_context& ctx, option_state& st);
+
+// Reads data file f (1-based) of the selection into `fa`: with a formatted
+// format word through its reader (or, in the theoretical-signal mode, as the
+// synthetic series of 1000 hourly data), followed by the writing of its
+// cache; with "UNF" from its cache.  Writes the listing and progress lines.
+// Options that a cache carries (nm_inp_columns, ind_filt_reuse,
+// nmblocks_max) and nm_artif_w after a formatted read are changed in st.rec.
+// `thin_seed` is the seed of the marker-line thinning, kept for the run.
+void READ_DATA_FILE(run_context& ctx, option_state& st, int32_t f, file_arrays& fa, int32_t& thin_seed);
+
+// The reader that a data format word names ("DAK", "QOR", "TOLMA",
+// "MAGNET", "SAN", "JIR", tested in this order at its start), or an empty
+// view when it names none.
+std::string_view reader_of_format(std::string_view data_format_word);
+
+}  // namespace qor

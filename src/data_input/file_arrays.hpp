@@ -1,0 +1,77 @@
+// The reading arrays of one data file: what every reader (and the binary
+// cache) fills for the data input driver, and what the merge into the data
+// series takes from.
+//
+// Sizes: nmdata_dim data (nmdata_max, or the dimension stored in a cache),
+// nm_columns values per datum (nm_inp_columns), nmblocks_dim blocks
+// (nmblocks_max).  Indices in the accessors are the program's, 1-based;
+// file_values is held column by column (first index fastest), the order in
+// which the cache stores it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace qor {
+
+struct file_arrays {
+  int32_t nmdata_dim = 0;    // capacity: data per column
+  int32_t nm_columns = 0;    // values per datum
+  int32_t nmblocks_dim = 0;  // capacity of the block table
+
+  std::vector<double> file_values;   // (nmdata_dim, nm_columns): corrected values
+  std::vector<double> file_thr;      // (nmdata_dim): epoch, absolute hours since 1900
+  std::vector<int32_t> file_itime;   // (nmdata_dim): time correction, hundredths of a second
+  std::vector<int32_t> block_table;  // (2, nmblocks_dim): first and last datum of each block
+  int32_t nmdata_file = 0;           // data stored
+  int32_t nmblocks_file = 0;         // blocks stored
+
+  file_arrays() = default;
+  file_arrays(int32_t nmdata, int32_t ncolumns, int32_t nmblocks) { allocate(nmdata, ncolumns, nmblocks); }
+
+  // Sizes the arrays (all values 0) and empties the counts.
+  void allocate(int32_t nmdata, int32_t ncolumns, int32_t nmblocks) {
+    nmdata_dim = nmdata;
+    nm_columns = ncolumns;
+    nmblocks_dim = nmblocks;
+    file_values.assign(static_cast<std::size_t>(nmdata) * static_cast<std::size_t>(ncolumns), 0.0);
+    file_thr.assign(static_cast<std::size_t>(nmdata), 0.0);
+    file_itime.assign(static_cast<std::size_t>(nmdata), 0);
+    block_table.assign(2 * static_cast<std::size_t>(nmblocks), 0);
+    nmdata_file = 0;
+    nmblocks_file = 0;
+  }
+  // Frees the storage (after the file has been merged).
+  void release() {
+    *this = file_arrays();
+  }
+
+  // value(i, c): column c of datum i.
+  double& value(int32_t i, int32_t c) {
+    return file_values[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(nmdata_dim) +
+                       static_cast<std::size_t>(i - 1)];
+  }
+  double value(int32_t i, int32_t c) const {
+    return file_values[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(nmdata_dim) +
+                       static_cast<std::size_t>(i - 1)];
+  }
+  // Column c whole (nmdata_dim values).
+  std::span<double> column(int32_t c) {
+    return std::span<double>(file_values).subspan(static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(nmdata_dim),
+                                                  static_cast<std::size_t>(nmdata_dim));
+  }
+  double& thr(int32_t i) { return file_thr[static_cast<std::size_t>(i - 1)]; }
+  double thr(int32_t i) const { return file_thr[static_cast<std::size_t>(i - 1)]; }
+  int32_t& itime(int32_t i) { return file_itime[static_cast<std::size_t>(i - 1)]; }
+  int32_t itime(int32_t i) const { return file_itime[static_cast<std::size_t>(i - 1)]; }
+  // block(1, b) is the first, block(2, b) the last datum of block b.
+  int32_t& block(int32_t j, int32_t b) {
+    return block_table[2 * static_cast<std::size_t>(b - 1) + static_cast<std::size_t>(j - 1)];
+  }
+  int32_t block(int32_t j, int32_t b) const {
+    return block_table[2 * static_cast<std::size_t>(b - 1) + static_cast<std::size_t>(j - 1)];
+  }
+};
+
+}  // namespace qor

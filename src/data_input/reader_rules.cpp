@@ -1,0 +1,100 @@
+// The reading rules shared by the data readers.
+
+#include "data_input/reader_rules.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/calendar.hpp"
+#include "shared/errors.hpp"
+#include "shared/prints.hpp"
+
+namespace qor {
+
+void reader_place::fail(std::string_view why) const {
+  throw io_error("data file " + file + ", line " + std::to_string(line_nr) + ": " + std::string(why) +
+                 " in the line \"" + std::string(text) + "\"");
+}
+
+void reader_place::fail_field(const fmt::read_error& e) const {
+  fail("cannot read \"" + e.field + "\" (column " + std::to_string(e.column) + ")");
+}
+
+// start_reading: the column check and the start values of every reader: no
+// data, no blocks, every time correction 0.  A run continued past the column
+// message would index the 20-place tables of corrections beyond their ends,
+// so it ends whatever the answer.
+void start_reading(run_context& ctx, const reader_options& opt, file_arrays& fa, std::string_view stem) {
+  if (opt.nm_inp_columns > reader_options::max_columns) {
+    STG(ctx, "stop,raise nm_inp_columns_max in " + std::string(stem) + ":");
+    stop_run(ctx);
+  }
+  fa.nmdata_file = 0;
+  fa.nmblocks_file = 0;
+  std::fill(fa.file_itime.begin(), fa.file_itime.end(), 0);
+}
+
+// hour_selected: hour modulo nhour_step must be 0 (all hours for 0).
+bool hour_selected(const reader_options& opt, int32_t hour) {
+  return opt.nhour_step <= 0 || hour % opt.nhour_step <= 0;
+}
+
+// is_time_gap: the step d in minutes from the last stored datum, compared
+// with stepnogap through IGELEZ with the tolerance 1e-5 minute.
+bool is_time_gap(const reader_options& opt, const file_arrays& fa, const reader_state& st, double t) {
+  if (st.gap_pending || fa.nmdata_file < 1) return false;
+  const double d = (t - fa.thr(fa.nmdata_file)) * 60.0;
+  return IGELEZ(d, opt.stepnogap, 1.0e-5) == 1;
+}
+
+double added_waves(const reader_options& opt, double t, double t1) {
+  double s = 0.0;
+  for (int32_t k = 0; k < opt.nm_artif_w; ++k) {
+    s += opt.amplit_artif_w[static_cast<std::size_t>(k)] *
+         std::cos((t - t1) * opt.wangv_artif_w[static_cast<std::size_t>(k)] * opt.deg2rad);
+  }
+  return s;
+}
+
+int32_t store_datum(run_context& ctx, const reader_options& opt, reader_state& st, file_arrays& fa, double t,
+                    std::span<const double> raw, double& t_origin) {
+  if (fa.nmdata_file >= fa.nmdata_dim) return 0;
+  if (st.gap_pending) {
+    if (fa.nmblocks_file >= fa.nmblocks_dim) {
+      // A further block has no place: the data read so far are kept.
+      STGPI2(ctx, "nmblocks>=nmblocks_max:", fa.nmblocks_file, fa.nmblocks_dim);
+      return 0;
+    }
+  }
+  const int32_t n = ++fa.nmdata_file;
+  if (st.gap_pending) {
+    ++fa.nmblocks_file;
+    fa.block(1, fa.nmblocks_file) = n;
+    st.gap_pending = false;
+    if (st.ask_at_full_table && fa.nmblocks_file == fa.nmblocks_dim)
+      STGPI2(ctx, "nmblocks>=nmblocks_max:", fa.nmblocks_file, fa.nmblocks_dim);
+  }
+  fa.block(2, fa.nmblocks_file) = n;
+  const int32_t ncol = fa.nm_columns;
+  for (int32_t c = 1; c <= ncol; ++c) {
+    const std::size_t k = static_cast<std::size_t>(c - 1);
+    const double v = k < raw.size() ? raw[k] : 0.0;
+    // The constant is added before the factors are applied.
+    fa.value(n, c) = (v + st.add_const[k]) * st.mult_const[k] * st.extra_factor[k];
+  }
+  fa.thr(n) = t;
+  if (n == 1 && IGELE(t_origin, t_not_set) == 0) t_origin = t;
+  fa.itime(n) = static_cast<int32_t>(st.time_add_sec * 100.0);  // truncated toward zero
+  if (opt.nm_artif_w > 0) fa.value(n, 1) += added_waves(opt, t, fa.thr(1));
+  return n;
+}
+
+bool data_limit_reached(run_context& ctx, const reader_options& opt, const file_arrays& fa) {
+  if (fa.nmdata_file >= std::min(opt.nmdata_max, fa.nmdata_dim)) {
+    STGPI(ctx, " the data are restricted to:", fa.nmdata_file);
+    return true;
+  }
+  return fa.nmdata_file >= reader_options::max_data;
+}
+
+}  // namespace qor

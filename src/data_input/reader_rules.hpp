@@ -1,0 +1,86 @@
+// The reading rules every data reader follows: the start of a file, the hour
+// selection, the gap rule, storing a datum with its corrections, time
+// correction and added test waves, the limits of the arrays; and the
+// messages a reader gives about the line it is reading.
+//
+// A reader calls, for each candidate datum with epoch t (hours since 1900)
+// and raw values v(1..nm_inp_columns):
+//   hour_selected  -> skip the datum when false;
+//   is_time_gap    -> the reader's own gap message, then state.gap_pending;
+//   store_datum    -> 0 when the block table is full (the reading ends);
+//   (its own line on qor_out.dat);
+//   data_limit_reached -> the reading ends when true.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "data_input/file_arrays.hpp"
+#include "data_input/reader_options.hpp"
+#include "shared/format.hpp"
+#include "shared/run_context.hpp"
+
+namespace qor {
+
+// The corrections and the block state of one reader call (one file).
+struct reader_state {
+  bool gap_pending = true;  // the next stored datum opens a new block
+  std::array<double, reader_options::max_columns> add_const{};   // added to the raw value of column c
+  std::array<double, reader_options::max_columns> mult_const{};  // then the value is multiplied by it
+  std::array<double, reader_options::max_columns> extra_factor{};  // and by this (marker-line factors)
+  double time_add_sec = 0.0;  // time correction stored with every datum, seconds
+  // The reader asks "nmblocks>=nmblocks_max:" when the last place of the
+  // block table is taken (the native format does; the marker-line format
+  // asks only when a further block would open).
+  bool ask_at_full_table = false;
+  reader_state() {
+    mult_const.fill(1.0);
+    extra_factor.fill(1.0);
+  }
+};
+
+// Where a reader is: the file, the line number and the text of the line;
+// turns a field that cannot be read into the run-time error of the file.
+struct reader_place {
+  std::string file;  // name of the data file
+  int64_t line_nr = 0;
+  std::string_view text;
+  [[noreturn]] void fail(std::string_view why) const;
+  [[noreturn]] void fail_field(const fmt::read_error& e) const;
+};
+
+// Start of every reader: refuses more than 20 columns ("stop,raise
+// nm_inp_columns_max in <stem>:", the run ends whatever the answer) and
+// empties the counts and the time corrections of the arrays.
+void start_reading(run_context& ctx, const reader_options& opt, file_arrays& fa, std::string_view stem);
+
+// Hour selection: false when nhour_step > 0 and the hour is not a multiple of it.
+bool hour_selected(const reader_options& opt, int32_t hour);
+
+// Gap rule: true when no gap is pending, data are stored and the step from
+// the last stored datum to t exceeds stepnogap by more than 1e-5 minute.
+// Zero and negative steps are no gap.
+bool is_time_gap(const reader_options& opt, const file_arrays& fa, const reader_state& st, double t);
+
+// Stores the datum: opens a block when a gap is pending, corrects the values
+// ((v + add_const) * mult_const * extra_factor), sets t_origin from the first
+// datum when it is still unset, stores the time correction in hundredths
+// (truncated toward zero) and adds the test waves to column 1.  Returns the
+// index of the datum, or 0 when a further block would not fit the table (or
+// the arrays are full): nothing is stored then and the reading must end.
+int32_t store_datum(run_context& ctx, const reader_options& opt, reader_state& st, file_arrays& fa, double t,
+                    std::span<const double> raw, double& t_origin);
+
+// The test-wave signal at epoch t for a file whose first datum is at t1:
+// sum of amplit * cos((t - t1) * speed * pi/180).
+double added_waves(const reader_options& opt, double t, double t1);
+
+// Data limits after a datum: at nmdata_max " the data are restricted to:"
+// with the count and the continue/stop question; also the cap of one
+// million data.  True when the reading must end.
+bool data_limit_reached(run_context& ctx, const reader_options& opt, const file_arrays& fa);
+
+}  // namespace qor

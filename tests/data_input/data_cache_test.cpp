@@ -1,0 +1,173 @@
+// The binary cache of a data file: its name, its two records and the
+// refusal of a cache that does not match.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data_input/data_cache.hpp"
+#include "shared/errors.hpp"
+#include "shared/text.hpp"
+#include "support.hpp"
+
+namespace qor {
+namespace {
+
+using test::logged_run;
+
+TEST(CacheName, ExtensionOfTheFileNamePart) {
+  struct row {
+    const char* data;
+    const char* cache;
+    int32_t p;
+  };
+  const row rows[] = {
+      {"c:\\tide\\stat1.dat", "c:\\tide\\stat1.unf", 14},
+      {"stat1.data", "stat1.unf", 6},
+      {"c:\\run.2\\stat1.dat", "c:\\run.2\\stat1.unf", 15},
+      {"..\\d\\a.dat", "..\\d\\a.unf", 7},
+      {".\\a.dat", ".\\a.unf", 4},
+      {"c:\\tide\\stat1", "c:\\tide\\stat1.unf", 14},
+      {".\\run.2\\noext", ".\\run.2\\noext.unf", 14},
+      {"data/x.dat", "data/x.unf", 7},
+      {"x.dat  trailing words", "x.unf", 2},
+  };
+  for (const auto& r : rows) {
+    const cache_name_result c = CACHE_NAME(pad(r.data, 80));
+    EXPECT_EQ(std::string(name_before_blank(c.name)), r.cache) << r.data;
+    EXPECT_EQ(c.name.size(), 80u);
+    EXPECT_EQ(c.p, r.p) << r.data;
+    EXPECT_TRUE(c.fits);
+  }
+  EXPECT_FALSE(CACHE_NAME(std::string(77, 'a')).fits);  // 77 + ".unf" leaves no closing blank
+}
+
+// The arrays that cache_records.f90 writes.
+file_arrays fortran_arrays() {
+  file_arrays fa(3, 2, 2);
+  fa.value(1, 1) = 1.5;
+  fa.value(2, 1) = -2.25;
+  fa.value(1, 2) = 10.0;
+  fa.value(2, 2) = 20.125;
+  fa.thr(1) = 911640.0;
+  fa.thr(2) = 911641.0;
+  fa.itime(2) = -250;
+  fa.block(1, 1) = 1;
+  fa.block(2, 1) = 2;
+  fa.nmdata_file = 2;
+  fa.nmblocks_file = 1;
+  return fa;
+}
+
+// The bytes gfortran 12 writes for them (tests/data_input/gfortran/cache_records.f90).
+const unsigned char fortran_bytes[] = {
+    24, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 24, 0, 0, 0, 100, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 248, 63, 0, 0, 0, 0, 0, 0, 2, 192, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 36, 64, 0, 0,
+    0, 0, 0, 32, 52, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 48, 210, 43, 65, 0, 0, 0, 0, 50, 210, 43, 65, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 255, 255, 255, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    100, 0, 0, 0,
+};
+
+std::string fortran_file() { return std::string(reinterpret_cast<const char*>(fortran_bytes), sizeof fortran_bytes); }
+
+TEST(Cache, WrittenAsGfortranWritesIt) {
+  logged_run r;
+  const int32_t u = OPEN(r.ctx(), "out", "cache.unf ");
+  WRITE_CACHE(r.ctx(), u, fortran_arrays(), 2);
+  EXPECT_EQ(r.written("cache.unf"), fortran_file());
+}
+
+TEST(Cache, ReadsWhatGfortranWrote) {
+  logged_run r;
+  test::write_file("cache.unf", fortran_file());
+  file_arrays fa;
+  const cache_header h = READ_CACHE(r.ctx(), OPEN(r.ctx(), "inp", "cache.unf "), fa);
+  const file_arrays expect = fortran_arrays();
+  EXPECT_EQ(h.cache_dim, 3);
+  EXPECT_EQ(h.ind_filt_reuse, 2);
+  EXPECT_EQ(h.nmblocks_max, 2);
+  EXPECT_EQ(fa.file_values, expect.file_values);
+  EXPECT_EQ(fa.file_thr, expect.file_thr);
+  EXPECT_EQ(fa.file_itime, expect.file_itime);
+  EXPECT_EQ(fa.block_table, expect.block_table);
+  EXPECT_EQ(fa.nmdata_file, 2);
+  EXPECT_EQ(fa.nmblocks_file, 1);
+}
+
+// A cache that does not match its own records is refused, never read into
+// arrays of other sizes.
+TEST(Cache, DamagedCachesAreRunTimeErrors) {
+  auto patch_int = [](std::string s, std::size_t at, int32_t v) {
+    std::memcpy(s.data() + at, &v, 4);
+    return s;
+  };
+  const std::string good = fortran_file();
+  struct row {
+    const char* what;
+    std::string bytes;
+    const char* expected;
+  };
+  const row rows[] = {
+      {"empty", "", "it is empty"},
+      {"record 1 only", good.substr(0, 32), "it ends after record 1"},
+      {"other data dimension", patch_int(good, 4, 4), "record 2 has 100 bytes, while record 1 announces"},
+      {"other column count", patch_int(good, 12, 3), "record 2 has 100 bytes"},
+      {"more data than places", patch_int(good, 8, 4), "counts of data"},
+      {"too many columns", patch_int(good, 12, 21), "21 columns"},
+      {"more blocks than places", patch_int(good, 24, 3), "counts of blocks"},
+      {"block outside the data", patch_int(good, 124, 3), "block 1 (1 to 3)"},
+      {"markers disagree", patch_int(good, 28, 25), "damaged record"},
+      {"record 1 of 28 bytes", [] {
+         std::string s(4, '\0');
+         const int32_t n = 28;
+         std::memcpy(s.data(), &n, 4);
+         return s + std::string(28, '\1') + s;
+       }(),
+       "record 1 has 28 bytes"},
+  };
+  for (const auto& rw : rows) {
+    logged_run r;
+    test::write_file("cache.unf", rw.bytes);
+    file_arrays fa;
+    try {
+      READ_CACHE(r.ctx(), OPEN(r.ctx(), "inp", "cache.unf "), fa);
+      ADD_FAILURE() << rw.what;
+    } catch (const io_error& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find("cache.unf"), std::string::npos) << rw.what << ": " << msg;
+      EXPECT_NE(msg.find(rw.expected), std::string::npos) << rw.what << ": " << msg;
+    }
+  }
+}
+
+TEST(Cache, WholeArraysRoundTrip) {
+  logged_run r;
+  file_arrays fa(50, 3, 7);
+  for (int32_t i = 1; i <= 40; ++i) {
+    for (int32_t c = 1; c <= 3; ++c) fa.value(i, c) = i * 0.1 + c;
+    fa.thr(i) = 911640.0 + i / 60.0;
+    fa.itime(i) = i - 20;
+  }
+  fa.nmdata_file = 40;
+  fa.nmblocks_file = 2;
+  fa.block(1, 1) = 1;
+  fa.block(2, 1) = 25;
+  fa.block(1, 2) = 26;
+  fa.block(2, 2) = 40;
+  const int32_t u = OPEN(r.ctx(), "out", "round.unf ");
+  WRITE_CACHE(r.ctx(), u, fa, 1);
+  CLOSE(r.ctx(), u);
+  file_arrays back;
+  const cache_header h = READ_CACHE(r.ctx(), OPEN(r.ctx(), "inp", "round.unf "), back);
+  EXPECT_EQ(h.cache_dim, 50);
+  EXPECT_EQ(h.ind_filt_reuse, 1);
+  EXPECT_EQ(back.file_values, fa.file_values);
+  EXPECT_EQ(back.file_thr, fa.file_thr);
+  EXPECT_EQ(back.file_itime, fa.file_itime);
+  EXPECT_EQ(back.block_table, fa.block_table);
+  // Two records: 4 + 24 + 4 and 4 + (50*3*8 + 50*8 + 50*4 + 2*7*4) + 4 bytes.
+  EXPECT_EQ(std::filesystem::file_size("round.unf"), 32u + 8u + 1200u + 400u + 200u + 56u);
+}
+
+}  // namespace
+}  // namespace qor
