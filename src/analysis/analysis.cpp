@@ -1,0 +1,70 @@
+// ANALYSIS: the analysis driver.  The set-up, then either the theoretical
+// signal or the estimation, then the normal end.
+
+#include "analysis/analysis.hpp"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "shared/format.hpp"
+#include "shared/io.hpp"
+#include "shared/prints.hpp"
+#include "tides/theosig.hpp"
+
+namespace qor {
+
+void ANALYSIS_THEOSIG(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a) {
+  options_record& rec = st.rec;
+  const common_options& com = st.com;
+  theosig_request rq;
+  rq.tstep_min = rec.tstep_min;
+  rq.ind_theosig = rec.ind_theosig;
+  rq.nrfist_theosig = rec.nrfist_theosig;
+  rq.thr_pred1 = com.thr_pred1;
+  rq.thr_pred2 = com.thr_pred2;
+  rq.t_origin = com.t_origin;
+  const std::size_t nm_abs = std::min<std::size_t>(static_cast<std::size_t>(std::max(rec.nm_abs_grav_obs, 0)),
+                                                   rec.abs_grav_obs.size());
+  rq.abs_grav_obs = std::span<const std::array<double, 2>>(rec.abs_grav_obs.data(), nm_abs);
+  rq.yobs = std::span<const float>(ds.yobs.data(), std::min<std::size_t>(ds.yobs.size(),
+                                                                         static_cast<std::size_t>(ds.nmdata_max)));
+  rq.nr_data_last = a.nr_data_last;
+  rq.gravity_given = a.gravity_given;
+  const station_span stations(rec.station.rows.data(), static_cast<std::size_t>(std::max(rec.nm_files, 1)));
+  THEOSIG(ctx, a.ts, stations, a.waves, a.phase, a.nr_recursion_step, rq);
+  st.com.nm_added_groups = a.ts.nm_added_groups;
+}
+
+void ANALYSIS_END(run_context& ctx) {
+  static const fmt::format console_line("(1X,A)");
+  static const fmt::format log_line("(A)");
+  WRITE(ctx, 6, console_line, ">Normal end of the program QOR/2006");
+  WRITE(ctx, 7, log_line, ">Normal end of the program QOR/2006");
+  PRINTDATE(ctx, 7);
+  PRINTDATE(ctx, 6);
+  STG(ctx, "stop:");
+}
+
+void ANALYSIS(run_context& ctx, option_state& st, data_series& ds) {
+  analysis_setup a;
+  ANALYSIS_START(ctx, st, ds, a);
+
+  if (st.rec.ind_theosig >= 1) {
+    ANALYSIS_THEOSIG(ctx, st, ds, a);
+    ANALYSIS_END(ctx);
+    return;
+  }
+
+  ANALYSIS_WAVES(ctx, st, ds, a);
+
+  // The estimation (window filters, observation and normal equations, their
+  // solution and the passes) follows the set-up once it is built.
+  const std::string text = "the set-up of the analysis is complete; the estimation (window filters, observation "
+                           "equations and their solution) is not built yet, so the analysis ends here";
+  write_line(ctx, 6, " " + text);
+  write_line(ctx, 7, text);
+  stop_run(ctx);
+}
+
+}  // namespace qor

@@ -1,0 +1,48 @@
+// The grouping variants chosen by the length of the record.
+//
+// A record of T days separates two waves whose frequencies differ by about
+// 1/T cycles per day, so longer records get variants with more groups.  A
+// variant given by option (0 or above) is kept; the automatic choice
+// replaces only negative ones.
+
+#include "analysis/analysis.hpp"
+
+namespace qor {
+
+namespace {
+
+// Diurnal and semidiurnal variant by the smallest record length (days) it
+// is chosen for, longest first.
+struct dsd_variant {
+  int32_t days_min;
+  int32_t variant;
+};
+constexpr dsd_variant dsd_variants[] = {{1800, 63}, {1085, 50}, {720, 30}, {358, 14},
+                                        {178, 13},  {29, 11},   {10, 6},   {0, 2}};
+
+constexpr std::size_t lp = 0, dsd = 1;  // species of variants_grouping
+
+}  // namespace
+
+int32_t record_days(double thr_first, double thr_last, int32_t tvseg_length, double twindow) {
+  if (tvseg_length > 0) return static_cast<int32_t>(tvseg_length * twindow / 24.0);
+  return static_cast<int32_t>((thr_last - thr_first + 1.0) / 24.0 + 0.5);
+}
+
+void choose_grouping_variants(std::array<int32_t, 7>& variants_grouping, int32_t days_record) {
+  if (days_record > 730 && variants_grouping[lp] < 0) variants_grouping[lp] = 1;
+  if (variants_grouping[lp] < 0) variants_grouping[lp] = 0;
+  if (variants_grouping[dsd] < 0) {
+    for (const dsd_variant& v : dsd_variants) {
+      if (days_record >= v.days_min) {
+        variants_grouping[dsd] = v.variant;
+        break;
+      }
+    }
+    // A record shorter than a day (possible only by rounding) takes the
+    // variant of the shortest records.
+    if (variants_grouping[dsd] < 0) variants_grouping[dsd] = 2;
+  }
+}
+
+}  // namespace qor
