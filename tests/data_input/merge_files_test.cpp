@@ -468,7 +468,7 @@ TEST(MergeEnd, JumpTableEnds) {
 
 // The whole path after the reading, for two files: merge, windows and the
 // hand-over to the analysis.
-TEST(MergeFiles, TwoFilesToTheAnalysis) {
+TEST(MergeFiles, TwoFilesIntoOneSeriesWithItsWindows) {
   logged run;
   option_state st = options(2, 1);
   data_series ds = series_for(st);
@@ -476,7 +476,8 @@ TEST(MergeFiles, TwoFilesToTheAnalysis) {
   file_arrays f2 = hourly(48, 1, {{1, 48}}, 100.0);
   MERGE_DATA_FILE(run.ctx(), st, ds, f1, 1);
   MERGE_DATA_FILE(run.ctx(), st, ds, f2, 2);
-  COMPLETE_DATA_SERIES(run.ctx(), st, ds);
+  MERGE_END(run.ctx(), st, ds);
+  DATA_WINDOWS(run.ctx(), st, ds);
   EXPECT_EQ(ds.nmwindows, 4);
   EXPECT_EQ(ds.window(1, 3), 31);
   EXPECT_EQ(ds.window(3, 3), 2);
@@ -486,7 +487,6 @@ TEST(MergeFiles, TwoFilesToTheAnalysis) {
   EXPECT_NE(log.find("  2     100.0     147.0       0.0   2004.01.05.04   2004.01.07.03     3     4\n"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find(" ANALYSIS stand-in"), std::string::npos);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ TEST(MergeMemory, MillionDataWithThreeChannels) {
     }
     MERGE_DATA_FILE(fx.ctx, st, ds, fa, 1);
   }
-  COMPLETE_DATA_SERIES(fx.ctx, st, ds);
+  MERGE_END(fx.ctx, st, ds);
+  DATA_WINDOWS(fx.ctx, st, ds);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_start).count();
 
   // 200,000 minutes per block: 138 full windows of 1440 data and one more

@@ -43,16 +43,19 @@ std::vector<std::string> head(const std::string& text, std::size_t n) {
 TEST(Start, ExampleShowsItsEntryAndWritesTheRunLogHeader) {
   e2e_folder w;
   w.copy_example();
-  const e2e_result r = w.run(w.file("answers.txt"));
+  // Entry 1 is the ordinary analysis of the example station.
+  const e2e_result r = w.run("1\n" + std::string(40, '\n'));
   // What follows the option files (the data input and the analysis) is
   // checked by the tests of those stages; here the run must get past them.
   EXPECT_THAT(r.errors, Not(HasSubstr("a_list_files.inp")));
   EXPECT_THAT(r.errors, Not(HasSubstr("station.ini")));
-  EXPECT_THAT(r.console, HasSubstr("      data at disposition:                                file Nr\n"
-                                   " data\\" +
-                                   std::string(35, ' ') + "station.dat -------- 01" + std::string(9, ' ') +
-                                   "\n"
-                                   " enter Nr of a file, \"return\" is accepted as 01:   "));
+  const auto entry_line = [](const std::string& name, const char* nr) {
+    return " data\\" + std::string(35, ' ') + name + " -------- " + nr + std::string(9, ' ') + "\n";
+  };
+  EXPECT_THAT(r.console, HasSubstr("      data at disposition:                                file Nr\n" +
+                                   entry_line("station.dat", "01") + entry_line("absgrav.dat", "02") +
+                                   entry_line("theosig.dat", "03") +
+                                   " enter Nr of a file, \"return\" is accepted as 03:   "));
   EXPECT_THAT(head(w.file("analysis99.dat"), 8),
               ElementsAre(">start of the program QOR/2006 dd.mm.yyyy, hhh mmm sssec", "",
                           ">selected data file:  data\\station.dat ", "> with control file:  control\\station.ini ",
