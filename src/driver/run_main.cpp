@@ -6,6 +6,7 @@
 
 #include "shared/errors.hpp"
 #include "shared/io.hpp"
+#include "shared/text.hpp"
 
 namespace qor {
 
@@ -16,7 +17,7 @@ int fail(run_context& ctx, std::ostream& errors, const std::string& message) {
   ctx.console.flush();
   errors << "qor06: run-time error: " << message << std::endl;
   try {
-    write_line(ctx, 7, "run-time error: " + message);
+    write_line(ctx, 7, concat({"run-time error: ", message}));
   } catch (...) {
     // the run log itself may be what failed
   }

@@ -88,8 +88,10 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
       a.rval[a.nm_numbers] = v;
       const double t = std::trunc(v);
       // The integer form only for values a 32-bit integer holds.
-      a.ival[a.nm_numbers] =
-          std::fabs(t) <= static_cast<double>(std::numeric_limits<int32_t>::max()) ? static_cast<int32_t>(t) : 0;
+      a.ival[a.nm_numbers] = t >= static_cast<double>(std::numeric_limits<int32_t>::min()) &&
+                                     t <= static_cast<double>(std::numeric_limits<int32_t>::max())
+                                 ? static_cast<int32_t>(t)
+                                 : 0;
       ++a.nm_numbers;
     } else {
       if (a.nm_words >= input_line_area::max_items) continue;  // further words are ignored

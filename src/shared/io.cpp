@@ -16,7 +16,7 @@ int32_t OPEN(run_context& ctx, std::string_view mode, std::string_view name) {
   // blank, and a shorter text has one.
   const std::string name80 = name.size() < 80 ? pad(name, 80) : std::string(name);
   if (name80.substr(0, 80).find(' ') == std::string::npos) {
-    write_line(ctx, 6, " " + name80.substr(0, 80));
+    write_line(ctx, 6, concat({" ", std::string_view(name80).substr(0, 80)}));
     write_line(ctx, 6, " (in open) has no blank after the name");
     STG(ctx, "stop in open:");
     // There is no name to open: the run cannot go on.
@@ -50,23 +50,30 @@ void CLOSE(run_context& ctx, int32_t unit) {
 
 void REWIND(run_context& ctx, int32_t unit) { ctx.file(unit).rewind(); }
 
-void write_text(run_context& ctx, int32_t unit, std::string_view text) {
-  if (text.empty()) return;
+namespace {
+
+// Writes the text and then `end` (empty, or the end of the record).
+void put_text(run_context& ctx, int32_t unit, std::string_view text, std::string_view end) {
+  if (text.empty() && end.empty()) return;
   if (unit == 6) {
-    ctx.console << text;
-    ctx.console_line_open = text.back() != '\n';
+    ctx.console << text << end;
+    const std::string_view last = end.empty() ? text : end;
+    ctx.console_line_open = last.back() != '\n';
     if (ctx.console_line_open) ctx.console.flush();
     return;
   }
   if (unit == 7 && !ctx.run_log_open()) return;  // no run log yet
-  ctx.file(unit).write_text(text);
+  unit_file& f = ctx.file(unit);
+  f.write_text(text);
+  if (!end.empty()) f.write_text(end);
 }
 
-void write_line(run_context& ctx, int32_t unit, std::string_view line) {
-  std::string s(line);
-  s += '\n';
-  write_text(ctx, unit, s);
-}
+}  // namespace
+
+void write_text(run_context& ctx, int32_t unit, std::string_view text) { put_text(ctx, unit, text, {}); }
+
+// The line and its end are written one after the other: no copy of the line.
+void write_line(run_context& ctx, int32_t unit, std::string_view line) { put_text(ctx, unit, line, "\n"); }
 
 void WRITE(run_context& ctx, int32_t unit, const fmt::format& f, std::span<const fmt::item> items) {
   std::string out;

@@ -27,9 +27,9 @@ void OUT_TEXT(run_context& ctx, int32_t unit) {
   if (st.nm_calls == 0) {
     st.unit_text = OPEN(ctx, "inp", "out_text.inp ");
     const std::string folder = ctx.fname_out.substr(0, static_cast<std::size_t>(std::max(0, ctx.nr_fname_pos - 1)));
-    st.unit_index = OPEN(ctx, "out", folder + "out_files.dat ");
+    st.unit_index = OPEN(ctx, "out", concat({folder, "out_files.dat "}));
     write_line(ctx, st.unit_index, "data used:");
-    write_line(ctx, st.unit_index, data_name + " " + date_text(ctx));
+    write_line(ctx, st.unit_index, concat({data_name, " ", date_text(ctx)}));
     write_line(ctx, st.unit_index, "output files:");
   }
   ++st.nm_calls;
@@ -49,12 +49,12 @@ void OUT_TEXT(run_context& ctx, int32_t unit) {
   }
   if (!found) {
     write_line(ctx, 6, " name of output file: ");
-    write_line(ctx, 6, " " + pad(ctx.fname_out, 80));
+    write_line(ctx, 6, concat({" ", pad(ctx.fname_out, 80)}));
     write_line(ctx, 6, " was not found in out_text.inp");
     STG(ctx, ":");
     return;
   }
-  std::string block = "\ninput file:\n" + data_name + " " + date_text(ctx) + "\n";
+  std::string block = concat({"\ninput file:\n", data_name, " ", date_text(ctx), "\n"});
   for (int n = 0; n < max_records && read_record(ctx, st.unit_text, record); ++n) {
     const std::string_view text = from_column_2(record);
     if (starts_with(text, "end_text")) break;

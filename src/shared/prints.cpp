@@ -140,7 +140,7 @@ void STG(run_context& ctx, std::string_view label_in) {
   if (label.compare(0, 4, "stop") == 0) {
     if (k > 5) {
       const std::string words = label.substr(4, k - 4);
-      write_line(ctx, 6, " " + words);
+      write_line(ctx, 6, concat({" ", words}));
       write_line(ctx, 7, words);
     }
     write_text(ctx, 6, " >the execution will stop, press \"enter\":  ");
@@ -154,12 +154,12 @@ void STG(run_context& ctx, std::string_view label_in) {
   } else {
     if (k > 1) {
       const std::string part = label.substr(0, k);
-      write_line(ctx, 6, " " + part);
+      write_line(ctx, 6, concat({" ", part}));
       write_line(ctx, 7, part);
     }
     write_text(ctx, 6, " blank to continue or xxx to stop:  ");
     answer = read_answer(ctx);
-    write_line(ctx, 7, " blank to continue or xxx to stop:  " + answer);
+    write_line(ctx, 7, concat({" blank to continue or xxx to stop:  ", answer}));
   }
   TPAUSE(ctx, 2);
   if (answer.find_first_not_of(' ') == std::string::npos) return;
@@ -222,10 +222,10 @@ void TEXT_DATE(run_context& ctx, std::string_view label_in, int32_t unit) {
   auto cut = label.find(':');
   if (cut == std::string::npos || cut == 79) cut = label.find(' ');
   if (cut == std::string::npos) cut = label.size();
-  write_line(ctx, unit, label.substr(0, cut) + " " + date_text(ctx));
+  write_line(ctx, unit, concat({std::string_view(label).substr(0, cut), " ", date_text(ctx)}));
 }
 
-void PRINTDATE(run_context& ctx, int32_t unit) { write_line(ctx, unit, " " + date_text(ctx)); }
+void PRINTDATE(run_context& ctx, int32_t unit) { write_line(ctx, unit, concat({" ", date_text(ctx)})); }
 
 void TIMEINIT(run_context& ctx) { ctx.run_clock.origin = ctx.clock.seconds(); }
 

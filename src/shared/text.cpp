@@ -12,6 +12,15 @@ std::string pad(std::string_view s, std::size_t n) {
   return t;
 }
 
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::size_t n = 0;
+  for (const std::string_view p : parts) n += p.size();
+  std::string s;
+  s.reserve(n);
+  for (const std::string_view p : parts) s.append(p);
+  return s;
+}
+
 std::string_view rtrim(std::string_view s) {
   const auto last = s.find_last_not_of(' ');
   return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);

@@ -1,6 +1,7 @@
 // Blank-padded texts of fixed length, as the program's buffers hold them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,8 @@ namespace qor {
 
 // The text cut or blank-padded to n characters.
 std::string pad(std::string_view s, std::size_t n);
+// The texts one after the other, built in one allocation.
+std::string concat(std::initializer_list<std::string_view> parts);
 // The text without trailing blanks.
 std::string_view rtrim(std::string_view s);
 // 1-based position of the first occurrence of `what` in s, 0 when absent.

@@ -52,6 +52,45 @@ TEST(RunMain, RunTimeErrorNamesTheFileAndExitsNonZero) {
   EXPECT_NE(read_file("log.dat").find("run-time error"), std::string::npos);
 }
 
+TEST(RunMain, EveryEndFlushesAndClosesTheFiles) {
+  struct row {
+    const char* name;
+    const char* answers;
+    void (*end)(run_context&);
+    int status;
+    const char* error;  // part of the message on the error stream
+  };
+  const row rows[] = {
+      {"normal end", "", [](run_context&) {}, 0, nullptr},
+      {"stop question", "\n", [](run_context& ctx) { STG(ctx, "stop:"); }, 0, nullptr},
+      {"stop answer", "x\n", [](run_context& ctx) { STG(ctx, "go on:"); }, 0, nullptr},
+      {"end of keyboard input", "", [](run_context& ctx) { STG(ctx, "go on:"); }, 1, "end of keyboard input"},
+      {"missing input file", "", [](run_context& ctx) { OPEN(ctx, "inp", "missing.inp "); }, 1, "missing.inp"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    temp_folder dir;
+    console_fixture f(r.answers);
+    std::ostringstream errors;
+    const int status = run_main(f.ctx, errors, [&](run_context& ctx) {
+      open_run_log(ctx, "log.dat ");
+      write_line(ctx, 7, "run log line");
+      write_text(ctx, OPEN(ctx, "out", "qor_out.dat "), "data line\n");
+      r.end(ctx);
+    });
+    EXPECT_EQ(status, r.status);
+    EXPECT_TRUE(f.ctx.units.empty());
+    EXPECT_EQ(read_file("qor_out.dat"), "data line\n");
+    EXPECT_EQ(read_file("log.dat").rfind("run log line\n", 0), 0u);
+    if (r.error) {
+      EXPECT_NE(errors.str().find(r.error), std::string::npos) << errors.str();
+      EXPECT_NE(read_file("log.dat").find(r.error), std::string::npos);
+    } else {
+      EXPECT_EQ(errors.str(), "");
+    }
+  }
+}
+
 TEST(RunMain, NormalReturnExitsZero) {
   console_fixture f;
   std::ostringstream errors;

@@ -66,13 +66,18 @@ TEST(Input, SplitsTokensIntoNumbersAndWords) {
 TEST(Input, LongTokensAndBigNumbers) {
   console_fixture f;
   const std::string word45(45, 'w');
-  input_line_area a = split(f, word45 + " 1234567890123 2147483648 2147483647");
+  input_line_area a =
+      split(f, word45 + " 1234567890123 2147483648 2147483647 -2147483648 -2147483649 -2147483648.9");
   EXPECT_EQ(a.words[0], std::string(40, 'w'));
   EXPECT_EQ(a.wordlen[0], 45);
   EXPECT_DOUBLE_EQ(a.rval[0], 1234567890123.0);
   EXPECT_EQ(a.ival[0], 0);  // 13 digits: no integer form
   EXPECT_EQ(a.ival[1], 0);  // beyond a 32-bit integer
   EXPECT_EQ(a.ival[2], 2147483647);
+  EXPECT_EQ(a.ival[3], -2147483647 - 1);  // the most negative 32-bit integer is one
+  EXPECT_EQ(a.ival[4], 0);
+  EXPECT_EQ(a.ival[5], -2147483647 - 1);  // truncated toward zero
+  EXPECT_DOUBLE_EQ(a.rval[5], -2147483648.9);
 }
 
 TEST(Input, ItemsPastTwentyAreIgnored) {

@@ -102,20 +102,150 @@ TEST(Open, BinaryRecordsAreFramedByTheirLength) {
 }
 
 TEST(Open, DamagedBinaryRecordsAreErrors) {
+  struct row {
+    const char* what;
+    std::string bytes;
+  };
+  const row rows[] = {
+      {"length marker cut short", std::string("\x08\0", 2)},
+      {"record cut short", std::string("\x08\0\0\0abcd", 8)},
+      {"length markers disagree", std::string("\x04\0\0\0abcd\x05\0\0\0", 12)},
+      // a marker claiming nearly 2 GiB in a file of a few bytes
+      {"record cut short", std::string("\xf0\xff\xff\x7f" "abcd", 8)},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    temp_folder dir;
+    write_file("rec.unf", r.bytes);
+    console_fixture f;
+    std::vector<char> rec;
+    const int32_t u = OPEN(f.ctx, "inp", "rec.unf ");
+    try {
+      read_unf(f.ctx, u, rec);
+      FAIL() << "a damaged record is a run-time error";
+    } catch (const io_error& e) {
+      EXPECT_NE(std::string(e.what()).find("rec.unf, record 1: " + std::string(r.what)), std::string::npos) << e.what();
+    }
+    // The damaged length is never taken as the size of the record.
+    EXPECT_LT(rec.capacity(), std::size_t{1} << 20);
+  }
+}
+
+TEST(Open, UnreadableFilesAreErrorsNotEnds) {
   temp_folder dir;
-  write_file("cut.unf", std::string("\x08\0\0\0abcd", 8));
-  write_file("bad.unf", std::string("\x04\0\0\0abcd\x05\0\0\0", 12));
+  std::filesystem::create_directories("folder.dat");
+  std::filesystem::create_directories("folder.unf");
   console_fixture f;
+  std::string line;
   std::vector<char> rec;
-  EXPECT_THROW(read_unf(f.ctx, OPEN(f.ctx, "inp", "cut.unf "), rec), io_error);
-  EXPECT_THROW(read_unf(f.ctx, OPEN(f.ctx, "inp", "bad.unf "), rec), io_error);
+  const int32_t text = OPEN(f.ctx, "inp", "folder.dat ");
+  const int32_t binary = OPEN(f.ctx, "inp", "folder.unf ");
+  try {
+    read_record(f.ctx, text, line);
+    ADD_FAILURE() << "a read error is not the end of the file";
+  } catch (const io_error& e) {
+    EXPECT_NE(std::string(e.what()).find("read error in file folder.dat, line 1"), std::string::npos) << e.what();
+  }
+  try {
+    read_unf(f.ctx, binary, rec);
+    ADD_FAILURE() << "a read error is not the end of the file";
+  } catch (const io_error& e) {
+    EXPECT_NE(std::string(e.what()).find("read error in file folder.unf, record 1"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Open, TextRecordsKeepEveryByteButTheirEnd) {
+  temp_folder dir;
+  const std::string long_line(5000, 'x');
+  write_file("rec.dat", std::string("a\0b\r\n\r\n", 7) + long_line + "\nlast");
+  console_fixture f;
+  const int32_t u = OPEN(f.ctx, "inp", "rec.dat ");
+  std::string line;
+  ASSERT_TRUE(read_record(f.ctx, u, line));
+  EXPECT_EQ(line, std::string("a\0b", 3));  // a NUL byte is a character of the record
+  ASSERT_TRUE(read_record(f.ctx, u, line));
+  EXPECT_EQ(line, "");  // only the CR of the line end goes
+  ASSERT_TRUE(read_record(f.ctx, u, line));
+  EXPECT_EQ(line.size(), long_line.size());
+  EXPECT_TRUE(line == long_line);
+  ASSERT_TRUE(read_record(f.ctx, u, line));
+  EXPECT_EQ(line, "last");  // a last record without its line end
+  EXPECT_FALSE(read_record(f.ctx, u, line));
+  EXPECT_EQ(f.ctx.file(u).record_number(), 4);
+}
+
+TEST(Open, ReadAfterWriteFindsTheEndAndRewindReadsBack) {
+  temp_folder dir;
+  write_file("old.dat", "1\n2\n3\n");
+  console_fixture f;
+  const int32_t u = OPEN(f.ctx, "out", "old.dat ");
+  std::string line;
+  ASSERT_TRUE(read_record(f.ctx, u, line));
+  write_line(f.ctx, u, "new");
+  EXPECT_FALSE(read_record(f.ctx, u, line));  // the file ends after the record written
+  REWIND(f.ctx, u);
+  ASSERT_TRUE(read_record(f.ctx, u, line));
+  EXPECT_EQ(line, "1");
+  ASSERT_TRUE(read_record(f.ctx, u, line));
+  EXPECT_EQ(line, "new");
+  EXPECT_FALSE(read_record(f.ctx, u, line));
+  EXPECT_FALSE(read_record(f.ctx, u, line));  // the end is sticky
+}
+
+TEST(Open, WritesToDevicesAndFailedWrites) {
+  console_fixture f;
+  const int32_t sink = OPEN(f.ctx, "out", "/dev/null ");
+  write_line(f.ctx, sink, "nothing to cut on a device");
+  EXPECT_NO_THROW(f.ctx.file(sink).flush());
+  const int32_t full = OPEN(f.ctx, "out", "/dev/full ");
+  write_line(f.ctx, full, "no room");  // held in the stream buffer
+  try {
+    f.ctx.file(full).flush();
+    ADD_FAILURE() << "a failed write is a run-time error";
+  } catch (const io_error& e) {
+    EXPECT_NE(std::string(e.what()).find("/dev/full"), std::string::npos) << e.what();
+  }
+  write_line(f.ctx, OPEN(f.ctx, "out", "/dev/full "), "no room at the end of the run either");
+  EXPECT_THROW(f.ctx.close_all(), io_error);
+  EXPECT_TRUE(f.ctx.units.empty());
+}
+
+// Opens files with a mode that opens nothing, so that only the count moves.
+void use_up_units(run_context& ctx, int n) {
+  for (int k = 0; k < n; ++k) OPEN(ctx, "---", "none.dat ");
+}
+
+TEST(Open, TheOpeningAfterThe1990thAsks) {
+  const std::string warning = " may be too many files, see open\n";
+  const std::string ask = "  in open:\n >the execution will stop, press \"enter\":  ";
+  {
+    console_fixture f("co\n");
+    use_up_units(f.ctx, 1990);
+    EXPECT_EQ(f.console.str(), "");  // 1990 openings pass without a word
+    EXPECT_EQ(OPEN(f.ctx, "---", "none.dat "), 2001);
+    EXPECT_EQ(f.console.str(), warning + ask);
+    EXPECT_THROW(OPEN(f.ctx, "---", "none.dat "), io_error);  // asks again; no answer left
+  }
+  {
+    console_fixture f("\n");
+    use_up_units(f.ctx, 1990);
+    EXPECT_THROW(OPEN(f.ctx, "---", "none.dat "), planned_stop);
+    EXPECT_EQ(f.console.str(), warning + ask + " stop execution, time used:          0.0000\n");
+  }
 }
 
 TEST(Open, NameWithoutBlankEndsTheRun) {
-  temp_folder dir;
-  console_fixture f("co\n");
-  EXPECT_THROW(OPEN(f.ctx, "out", std::string(80, 'n')), planned_stop);
-  EXPECT_NE(f.console.str().find(" (in open) has no blank after the name"), std::string::npos);
+  for (const char* answer : {"co\n", "\n"}) {
+    SCOPED_TRACE(answer);
+    temp_folder dir;
+    console_fixture f(answer);
+    const std::string name = std::string(80, 'n') + " x";  // the blank after column 80 does not count
+    EXPECT_THROW(OPEN(f.ctx, "out", name), planned_stop);
+    const std::string said = " " + std::string(80, 'n') + "\n (in open) has no blank after the name\n  in open:\n";
+    EXPECT_EQ(f.console.str().substr(0, said.size()), said);
+    EXPECT_EQ(f.ctx.nm_opened, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
 }
 
 }  // namespace

@@ -79,6 +79,45 @@ TEST(OutText, MissingSectionAsksAndWritesNoBlock) {
   EXPECT_NE(f.console.str().find(" blank to continue or xxx to stop:  "), std::string::npos);
 }
 
+TEST(OutText, SearchAndCopyStopAfterTenThousandRecords) {
+  struct row {
+    int filler;      // records before the section header
+    int section;     // lines of the section (no end_text)
+    bool found;
+    int copied;
+  };
+  const row rows[] = {
+      {9999, 3, true, 3},       // the header is the 10000th record
+      {10000, 3, false, 0},     // the 10001st is not searched
+      {0, 10005, true, 10000},  // a section without end_text: 10000 lines at most
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.filler);
+    out_text_fixture f("\n");
+    std::string text;
+    for (int k = 0; k < r.filler; ++k) text += " filler\n";
+    text += " long.dat\n";
+    for (int k = 0; k < r.section; ++k) text += " line\n";
+    write_file("out_text.inp", text);
+    OUT_TEXT(f.ctx, f.result_file("long.dat"));
+    f.ctx.close_all();
+    const auto lines = test::lines_of(read_file("out/long.dat"));
+    EXPECT_EQ(lines.size(), r.found ? std::size_t(3 + r.copied) : 0u);
+    EXPECT_EQ(f.console.str().find("was not found") != std::string::npos, !r.found);
+  }
+}
+
+TEST(OutText, EveryCallIsListedAndSearchesFromTheTop) {
+  out_text_fixture f;
+  for (int k = 0; k < 2; ++k) OUT_TEXT(f.ctx, f.result_file("a_delta.dat"));  // the same file twice
+  OUT_TEXT(f.ctx, f.result_file("delta.dat"));
+  f.ctx.close_all();
+  EXPECT_EQ(test::lines_of(read_file("out/out_files.dat")),
+            (std::vector<std::string>{"data used:", "data\\rec.unf 14.12.2026, 09h 05m 07sec", "output files:",
+                                      "out\\a_delta.dat", "out\\a_delta.dat", "out\\delta.dat"}));
+  EXPECT_EQ(test::lines_of(read_file("out/delta.dat")).size(), 6u);
+}
+
 TEST(OutText, MissingExplanationFileIsARunTimeError) {
   out_text_fixture f;
   std::filesystem::remove("out_text.inp");

@@ -70,24 +70,37 @@ struct stg_case {
   const char* label;
   const char* answer;
   bool goes_on;
-  const char* console;  // console text before the answer line
+  const char* console;  // console text before the question
+  const char* log;      // run log before the stop line
 };
 
 TEST(Stg, LabelsAndAnswers) {
   const std::string ask = " blank to continue or xxx to stop:  ";
   const std::string stop_ask = " >the execution will stop, press \"enter\":  ";
+  const std::string stop_line = " stop execution, time used:          0.0000\n";
   const stg_case cases[] = {
-      {"stop:", "", false, ""},
-      {"stop:", "co", true, ""},
-      {"stop:", "cont", true, ""},
-      {"stop:", "yes", false, ""},
-      {"stop in open:", "co", true, "  in open:\n"},
-      {"ordinary label: more", "", true, " ordinary label:\n"},
-      {"ordinary label:", "x", false, " ordinary label:\n"},
-      {"ordinary label:", "co", false, " ordinary label:\n"},  // "co" only continues the stop form
-      {"no colon here", "", true, ""},
-      {":", "", true, ""},
-      {"7log only:", "", true, " 7log only:\n"},  // the 7 rule does not apply to the dialogue
+      {"stop:", "", false, "", ""},
+      {"stop:", "co", true, "", ""},
+      {"stop:", "cont", true, "", ""},
+      {"stop:", "yes", false, "", ""},
+      {"stop:", "   co", true, "", ""},
+      {"stop:", "    co", false, "", ""},  // only the first 5 characters count
+      {"stop in open:", "co", true, "  in open:\n", " in open:\n"},
+      {"stop in open:", "", false, "  in open:\n", " in open:\n"},
+      {"ordinary label: more", "", true, " ordinary label:\n",
+       "ordinary label:\n blank to continue or xxx to stop:       \n"},
+      {"ordinary label:", "x", false, " ordinary label:\n",
+       "ordinary label:\n blank to continue or xxx to stop:  x    \n"},
+      {"ordinary label:", "co", false, " ordinary label:\n",  // "co" only continues the stop form
+       "ordinary label:\n blank to continue or xxx to stop:  co   \n"},
+      {"ordinary label:", "continue", false, " ordinary label:\n",
+       "ordinary label:\n blank to continue or xxx to stop:  conti\n"},
+      {"ordinary label:", "     x", true, " ordinary label:\n",
+       "ordinary label:\n blank to continue or xxx to stop:       \n"},
+      {"no colon here", "", true, "", " blank to continue or xxx to stop:       \n"},
+      {":", "", true, "", " blank to continue or xxx to stop:       \n"},
+      // the 7 rule does not apply to the dialogue
+      {"7log only:", "", true, " 7log only:\n", "7log only:\n blank to continue or xxx to stop:       \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.label) + " / " + c.answer);
@@ -101,14 +114,8 @@ TEST(Stg, LabelsAndAnswers) {
     }
     EXPECT_EQ(went_on, c.goes_on);
     const bool stop_form = std::string(c.label).rfind("stop", 0) == 0;
-    std::string expected = std::string(c.console) + (stop_form ? stop_ask : ask);
-    if (!went_on) expected += " stop execution, time used:          0.0000\n";
-    EXPECT_EQ(f.console.str(), expected);
-    if (!stop_form) {
-      std::string answer5 = std::string(c.answer).substr(0, 5);
-      answer5.resize(5, ' ');
-      EXPECT_NE(f.log().find(" blank to continue or xxx to stop:  " + answer5 + "\n"), std::string::npos);
-    }
+    EXPECT_EQ(f.console.str(), std::string(c.console) + (stop_form ? stop_ask : ask) + (went_on ? "" : stop_line));
+    EXPECT_EQ(f.log(), std::string(c.log) + (went_on ? "" : stop_line));
   }
 }
 
@@ -148,14 +155,77 @@ TEST(Ginpar, DefaultsAndAnswers) {
 }
 
 TEST(Dates, TitleLines) {
+  const std::string stamp = " 14.12.2026, 09h 05m 07sec\n";
+  const std::string dots67(67, '.');
+  struct row {
+    std::string label;
+    std::string line;  // the line without the date
+  };
+  const row rows[] = {
+      {"output in qor format:", "output in qor format"},
+      {"no_colon label", "no_colon"},
+      {"a: b: c", "a"},
+      {"c:\\data\\rec.dat", "c"},                               // a drive letter is all that is left of a path
+      {":lead", ""},                                              // a colon in column 1
+      {"title words" + dots67 + ":", "title words" + dots67},    // colon in column 79
+      {"title words" + dots67 + ".:", "title"},                   // colon in column 80: up to the first blank
+      {"title words" + dots67 + ". more:", "title"},              // colon past column 80: none
+      {"7seven:", "7seven"},                                      // no 7 rule for dated titles
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    logged f;
+    TEXT_DATE(f.ctx, r.label, 7);
+    EXPECT_EQ(f.log(), r.line + stamp);
+  }
   logged f;
-  TEXT_DATE(f.ctx, "output in qor format:", 7);
-  TEXT_DATE(f.ctx, "no_colon label", 7);
   PRINTDATE(f.ctx, 7);
-  EXPECT_EQ(f.log(),
-            "output in qor format 14.12.2026, 09h 05m 07sec\n"
-            "no_colon 14.12.2026, 09h 05m 07sec\n"
-            " 14.12.2026, 09h 05m 07sec\n");
+  TEXT_DATE(f.ctx, "on the console:", 6);
+  EXPECT_EQ(f.log(), stamp);
+  EXPECT_EQ(f.console.str(), "on the console" + stamp);
+}
+
+TEST(Clock, ProgressLineLabels) {
+  struct row {
+    const char* label;
+    int32_t unit;
+    const char* log;
+    const char* console;
+  };
+  const row rows[] = {
+      {">start data input:", 7, ">start data input, time:   0.000 sec.\n", ""},
+      {">start data input:", 6, ">start data input, time:   0.000 sec.\n", " >start data input, time:   0.000 sec.\n"},
+      {">start data input:", 0, "", ""},
+      {">start data input:", -1, "", ""},
+      {"a: b:", 7, "a, time:   0.000 sec.\n", ""},
+      {"no colon", 7, ", time:   0.000 sec.\n", ""},
+      {":lead rest: x", 7, ":lead , time:   0.000 sec.\n", ""},  // a leading colon: up to the first blank
+      {"7seven:", 6, "7seven, time:   0.000 sec.\n", " 7seven, time:   0.000 sec.\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.label) + " / " + std::to_string(r.unit));
+    logged f;
+    double t = 0.0;
+    TIMESEC(f.ctx, r.label, t, r.unit);
+    EXPECT_EQ(f.log(), r.log);
+    EXPECT_EQ(f.console.str(), r.console);
+  }
+}
+
+TEST(Clock, NegativeTimesAndEarlyPauses) {
+  console_fixture f;
+  double t = 0.0;
+  TIMESEC(f.ctx, " pause:", t, 0);  // before the clock starts: ignored, nothing counted
+  EXPECT_EQ(f.ctx.run_clock.nm_calls, 0);
+  t = -4.0;
+  TIMESEC(f.ctx, "first:", t, 0);  // the first counted call starts the clock; its t is not used
+  EXPECT_EQ(t, 0.0);
+  f.clock->seconds += 10.0;
+  t = -4.0;
+  TIMESEC(f.ctx, "later:", t, 0);
+  EXPECT_DOUBLE_EQ(t, 6.0);
+  TIMESEC(f.ctx, "again:", t, 0);  // a positive t on entry changes nothing
+  EXPECT_DOUBLE_EQ(t, 6.0);
 }
 
 TEST(Clock, ProgressLinesExcludeKeyboardWaits) {

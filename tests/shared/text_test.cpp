@@ -34,6 +34,8 @@ TEST(Text, PaddingAndPositions) {
   EXPECT_EQ(pad("ab", 4), "ab  ");
   EXPECT_EQ(pad("abcdef", 4), "abcd");
   EXPECT_EQ(rtrim("ab  "), "ab");
+  EXPECT_EQ(concat({" ", "ab", "", "c "}), " abc ");
+  EXPECT_EQ(concat({}), "");
   EXPECT_EQ(index_of("analysisxx.dat", "xx"), 9);
   EXPECT_EQ(index_of("abc", "z"), 0);
   std::string buf = "out\\           ";
