@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "analysis/obs_equations.hpp"
+#include "analysis/solve_passes.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
@@ -58,13 +60,15 @@ void ANALYSIS(run_context& ctx, option_state& st, data_series& ds) {
 
   ANALYSIS_WAVES(ctx, st, ds, a);
 
-  // The estimation (window filters, observation and normal equations, their
-  // solution and the passes) follows the set-up once it is built.
-  const std::string text = "the set-up of the analysis is complete; the estimation (window filters, observation "
-                           "equations and their solution) is not built yet, so the analysis ends here";
-  write_line(ctx, 6, " " + text);
-  write_line(ctx, 7, text);
-  stop_run(ctx);
+  // The estimation: the observation equations of every window, their
+  // solution and the passes.
+  const unknowns_layout lay = layout_of_setup(st, a);
+  solution_record sol;
+  obs_filters filt;
+  OBS_EQUATIONS(ctx, st, ds, a, lay, sol, filt);
+  invmat_state inv;
+  SOLVE_PASSES(ctx, st, ds, a, lay, sol, inv);
+  ANALYSIS_END(ctx);
 }
 
 }  // namespace qor

@@ -99,9 +99,9 @@ struct analysis_setup {
 };
 
 // The analysis driver: the set-up, then the theoretical signal or the
-// estimation.  The estimation is not built yet: after its set-up the
-// analysis ends the run (planned_stop) with a message saying so.  In the
-// theoretical-signal mode it returns after "co" at the normal end.
+// estimation: the observation equations of every window, the first
+// solution and the passes, then the normal end, which returns after "co".
+// In the theoretical-signal mode it also returns after "co" at the normal end.
 void ANALYSIS(run_context& ctx, option_state& st, data_series& ds);
 
 // ---- The steps of the set-up, in the order ANALYSIS runs them ----

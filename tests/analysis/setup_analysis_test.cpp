@@ -103,7 +103,9 @@ TEST(SetupAnalysis, WaveListThroughTheSetUp) {
 }
 
 // After the set-up the run ends: the estimation is not built yet.
-TEST(SetupAnalysis, EndsAfterTheSetUp) {
+// After the set-up the estimation runs through its passes to the normal end,
+// whose stop question ends the run.
+TEST(SetupAnalysis, GoesOnToTheNormalEnd) {
   test::setup_fixture t;
   t.shipped_files();
   t.hourly_series(240);
@@ -112,11 +114,11 @@ TEST(SetupAnalysis, EndsAfterTheSetUp) {
     ADD_FAILURE() << "the analysis returned";
   } catch (const planned_stop& s) {
     EXPECT_EQ(s.status, 0);
+  } catch (const io_error&) {
+    // the fixture gives no keyboard answers: the end of keyboard input at the
+    // final question is all that may end the run here
   }
-  EXPECT_NE(t.console().find("the estimation (window filters, observation equations and their solution) is not "
-                             "built yet"),
-            std::string::npos);
-  EXPECT_NE(t.console().find(" stop execution, time used:"), std::string::npos);
+  EXPECT_NE(t.console().find(">Normal end of the program QOR/2006"), std::string::npos) << t.console();
 }
 
 TEST(SetupAnalysis, NoGroupEndsTheRunWithAMessage) {

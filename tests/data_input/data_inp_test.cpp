@@ -163,10 +163,6 @@ TEST(ReadDataFile, FormatWordsThatReadNothingStop) {
   const row rows[] = {
       {"XYZ", " no reader for the data format word \"XYZ\" (data file s.dat)"},
       {"QUNF", " no reader for the data format word \"QUNF\" (data file s.dat)"},
-      {"TOLMA", " the reader of the data format TOLMA (older native variant) is not built yet"},
-      {"MAGNET", " the reader of the data format MAGNET (daily hourly values) is not built yet"},
-      {"SAN", " the reader of the data format SAN (free-format station listing) is not built yet"},
-      {"JIR", " the reader of the data format JIR (dated single-value listing) is not built yet"},
   };
   for (const auto& rw : rows) {
     logged_run r;

@@ -153,13 +153,13 @@ TEST(TheosigExample, ZeroAnswersAreAskedAgain) {
 }
 
 // Entry 1: the ordinary analysis ends after its set-up.
-TEST(TheosigExample, OrdinaryAnalysisEndsAfterItsSetUp) {
+TEST(TheosigExample, OrdinaryAnalysisReachesItsNormalEnd) {
   e2e_folder w;
   w.copy_example();
   const e2e_result r = w.run("1\n\n\n\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_THAT(r.console, HasSubstr(" >start of the analysis, time:"));
-  EXPECT_THAT(r.console, HasSubstr("is not built yet, so the analysis ends here"));
+  EXPECT_THAT(r.console, HasSubstr(">Normal end of the program QOR/2006"));
   EXPECT_THAT(w.file("analysis99.dat"), HasSubstr("\n comment: EXAMPLE GRAVITY STATION"));
   EXPECT_FALSE(w.exists("theosig.dat"));
 }

@@ -1,0 +1,295 @@
+// OBS_EQUATIONS and its helpers: the observation equations of the time
+// windows and the packed normal equations.
+
+#include "analysis/obs_equations.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "shared/calendar.hpp"
+#include "shared/format.hpp"
+#include "shared/io.hpp"
+#include "shared/prints.hpp"
+
+namespace qor {
+
+unknowns_layout layout_of_setup(const option_state& st, const analysis_setup& a) {
+  const common_options& com = st.com;
+  unknowns_counts c;
+  c.nmgroups = a.groups.nmgroups;
+  c.nm_added_groups = com.nm_added_groups;
+  c.nm_unkn_mch = a.nm_unkn_mch;
+  if (com.ind_z != 0) {
+    c.nm_zpol_segments = std::max(com.nm_zpol_segments, 1);
+    c.nm_zpolyn = com.nm_zpolyn;
+    c.nm_zfreq = com.nm_zfreq;
+    c.nm_zfreq_segments = std::max(com.nm_zfreq_segments, 1);
+    c.nm_z_regr = a.nm_z_regr;
+  }
+  c.running_pair = st.rec.nontidal_interval[0] > 0.0;
+  return make_unknowns_layout(c);
+}
+
+void normal_add_row(const float* row, double y, int32_t mxall, std::span<double> nmat_packed, std::span<double> aty,
+                    double& yty) {
+  yty += y * y;
+  for (int32_t k = 1; k <= mxall; ++k) {
+    const double rk = row[k - 1];
+    aty[static_cast<std::size_t>(k - 1)] += rk * y;
+    if (rk == 0.0) continue;
+    double* col = nmat_packed.data() + (static_cast<std::size_t>(k) * static_cast<std::size_t>(k) -
+                                        static_cast<std::size_t>(k)) / 2;
+    for (int32_t i = 1; i <= k; ++i) col[i - 1] += static_cast<double>(row[i - 1]) * rk;
+  }
+}
+
+void add_tidal_columns(float* row, const wave_table& waves, const filter_outputs& fo, int32_t j, bool evenly_spaced) {
+  for (int32_t i = waves.nrwfirst_allw; i <= waves.nrwlast_allw; ++i) {
+    const int32_t g = waves.group_of_wave[static_cast<std::size_t>(i - 1)];
+    if (g == 0) continue;
+    const int32_t ip = i - waves.nrwfirst_allw + 1;
+    const float P = waves.ac_waves[static_cast<std::size_t>(i - 1)];
+    const float Q = waves.as_waves[static_cast<std::size_t>(i - 1)];
+    const float C = fo.resp(ip, j, 1);
+    const float S = fo.resp(ip, j, 2);
+    float& x = row[2 * g - 2];
+    float& y = row[2 * g - 1];
+    if (evenly_spaced && j % 2 == 1) {
+      x -= S * Q;
+      y += S * P;
+    } else if (evenly_spaced) {
+      x += C * P;
+      y += C * Q;
+    } else {
+      x += C * P - S * Q;
+      y += C * Q + S * P;
+    }
+  }
+}
+
+int32_t weekday_slot(double thr) {
+  const auto days = static_cast<int64_t>(std::floor(thr / 24.0));
+  int64_t d = days % 7;
+  if (d < 0) d += 7;
+  return d == 0 ? 7 : static_cast<int32_t>(d);
+}
+
+int32_t regression_set(int32_t mode, int32_t j, int32_t w, double thr_first, const analysis_setup& a,
+                       const common_options& com) {
+  switch (mode) {
+    case 0:
+      return (j + 1) / 2;
+    case 1:
+      return 1;
+    case 2:
+      for (int32_t k = 1; k <= a.nm_regr_sets; ++k)
+        if (a.segment_windows[static_cast<std::size_t>(k - 1)][1] >= w) return k;
+      return a.nm_regr_sets;
+    case 3: {
+      idate6_t d{};
+      double t = thr_first;
+      DATEPOCH(0, d, t);
+      return com.nr_regr_groups[static_cast<std::size_t>(d[1])];
+    }
+    case 4:
+      return com.nr_regr_groups[static_cast<std::size_t>(weekday_slot(thr_first))];
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+// The " segment Nr:" line of a new jump segment k.
+void jump_segment_line(run_context& ctx, const common_options& com, int32_t k) {
+  static const fmt::format f("(A,I3,2(I6,3I3),I6)");
+  idate6_t d1{}, d2{};
+  double t1 = com.thr_jumps[static_cast<std::size_t>(k - 1)];
+  double t2 = com.thr_jumps[static_cast<std::size_t>(k)];
+  const auto days = static_cast<int32_t>((t2 - t1) / 24.0);
+  DATEPOCH(0, d1, t1);
+  DATEPOCH(0, d2, t2);
+  for (int32_t unit : {6, 7})
+    WRITE(ctx, unit, f, " segment Nr:", k, d1[0], d1[1], d1[2], d1[3], d2[0], d2[1], d2[2], d2[3], days);
+}
+
+[[noreturn]] void stop_with(run_context& ctx, const std::string& text) {
+  write_line(ctx, 6, " " + text);
+  write_line(ctx, 7, text);
+  stop_run(ctx);
+}
+
+}  // namespace
+
+void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a,
+                   const unknowns_layout& lay, solution_record& sol, obs_filters& f) {
+  options_record& rec = st.rec;
+  const common_options& com = st.com;
+  const int32_t nmwindows = ds.nmwindows;
+  const int32_t nr_filt_last = a.nr_filt_last;
+  const int32_t mxall = lay.mxall;
+  const bool ind_z = com.ind_z != 0;
+
+  f.fset = make_filter_settings(rec, com, ds.nmdata_window_max);
+  const filter_series series = filter_series_of(ds, a.nm_channels);
+  if (rec.ind_weights_mode == 1 && f.fset.ind_interval_weights <= 0)
+    stop_with(ctx, "stop interval weights need the window noise, which is not computed (interval weights off):");
+
+  sol.allocate(lay, nr_filt_last, nmwindows);
+  for (int32_t w = 1; w <= nmwindows && w <= static_cast<int32_t>(a.window_elim_flags.size()); ++w)
+    sol.window_elim_flags[static_cast<std::size_t>(w - 1)] = a.window_elim_flags[static_cast<std::size_t>(w - 1)];
+
+  double t = 0.0;
+  write_line(ctx, 7, "");
+  TIMESEC(ctx, ">start creating observational and normal equations:", t, 6);
+
+  sol.yty = 0.0;
+  double thr_window_mid_prev = -9.0e10;
+  a.nr_recursion_step = rec.nm_recursion + 2;
+  int32_t zpol_offset = 0, zfreq_offset = 0, nr_jump_segment = 0, nr_window_even = 0;
+  sol.thr_mid_record = (ds.thr(a.nr_data_first) + ds.thr(a.nr_data_last)) / 2.0;
+  sol.thr_half_record = ds.thr(a.nr_data_last) - sol.thr_mid_record;
+  double weight_sum = 0.0;
+  sol.nm_windows_used = 0;
+
+  const station_span stations(rec.station.rows.data(), static_cast<std::size_t>(std::max(rec.nm_files, 1)));
+  const std::span<double> nmat(sol.nmat_packed);
+  const std::span<double> aty(sol.aty);
+  std::vector<double> zfilt(static_cast<std::size_t>(std::max(com.nm_z_channels, 0)), 0.0);
+  static const fmt::format progress("(A,I6,A,I6,A,F8.3)");
+
+  for (int32_t w = 1; w <= nmwindows; ++w) {
+    int32_t& elim = sol.window_elim_flags[static_cast<std::size_t>(w - 1)];
+    if (elim != 0) continue;
+    ++sol.nm_windows_used;
+    const int32_t first = ds.window(1, w);
+    const int32_t last = ds.window(2, w);
+    const int32_t nr_file = ds.window(3, w);
+
+    const int32_t mid = (first + last) / 2;
+    double thr_window_mid = ds.thr(mid) + ds.itime(mid) / 360000.0;
+    if ((last - first + 1) % 2 == 0) thr_window_mid += rec.tstep_min / 120.0;
+
+    // Jump segments: every jump passed since the previous window opens a
+    // new segment with Z unknowns of its own.
+    if (com.nmjumps_2 > 0) {
+      while (nr_jump_segment <= com.nmjumps_2 &&
+             IGELE(thr_window_mid, com.thr_jumps[static_cast<std::size_t>(nr_jump_segment)]) >= 0) {
+        ++nr_jump_segment;
+        const int32_t k = nr_jump_segment;
+        sol.thr_mid_record = (com.thr_jumps[static_cast<std::size_t>(k - 1)] +
+                              com.thr_jumps[static_cast<std::size_t>(k)]) / 2.0;
+        if (com.nmjumps_2 > 1) jump_segment_line(ctx, com, k);
+        if (k >= 2) {
+          if (com.nm_zpol_segments > 1) zpol_offset += com.nm_zpolyn;
+          if (com.nm_zfreq_segments > 1) zfreq_offset += 2 * com.nm_zfreq;
+        }
+      }
+    }
+
+    if (IGELE(thr_window_mid - thr_window_mid_prev, a.twindow_shift) != 0) a.nr_recursion_step = rec.nm_recursion + 2;
+    thr_window_mid_prev = thr_window_mid;
+
+    const bool even = ds.flag(w) > 0;
+    if (even) ++nr_window_even;
+    double noise = 0.0;
+    FILTERS(ctx, f.fst, f.fset, series, a.waves,
+            filter_window{thr_window_mid, first, last, even ? nr_window_even : 0, w}, f.fo, noise);
+    sol.window_noise[static_cast<std::size_t>(w - 1)] = noise;
+    if (rec.ind_weights_mode == 1 && !(noise > 0.0)) {
+      // No finite window weight: the window is left out.
+      GPI(ctx, "window without noise, eliminated:", w);
+      elim = 1;
+      --sol.nm_windows_used;
+      continue;
+    }
+
+    // Z channels filtered with filter 0 of this window's own filters.
+    if (ind_z) {
+      for (int32_t c = 1; c <= com.nm_z_channels; ++c) {
+        double s = 0.0;
+        if (c <= ds.nm_z_dim)
+          for (int32_t i = first; i <= last; ++i) s += ds.z(c, i) * f.fst.coef(i - first + 1, 1);
+        zfilt[static_cast<std::size_t>(c - 1)] = s;
+      }
+    }
+
+    PHASE(ctx, a.ts, stations, a.waves, a.phase,
+          phase_at(thr_window_mid, a.waves.nrwfirst_allw, a.waves.nrwlast_allw, a.twindow_shift, nr_file),
+          a.nr_recursion_step);
+
+    double w_j = 1.0;
+    for (int32_t j = 0; j <= nr_filt_last; ++j) {
+      float* row = sol.row(j, w);
+      const double y_raw = f.fo.numbers(j, 1);
+      sol.rhs(j, w) = static_cast<float>(y_raw);
+
+      if (j == 0 && ind_z) {
+        const double xr = (thr_window_mid - sol.thr_mid_record) / sol.thr_half_record;
+        for (int32_t p = 1; p <= com.nm_zpolyn; ++p)
+          row[lay.nrx_zpol_first + zpol_offset + p - 2] = static_cast<float>(std::pow(xr, p - 1));
+        for (int32_t c = 1; c <= a.nm_z_regr; ++c)
+          row[lay.nrx_zreg_first + c - 2] = static_cast<float>(zfilt[static_cast<std::size_t>(c - 1)]);
+        for (int32_t q = 1; q <= com.nm_zfreq; ++q) {
+          const double arg = f.fset.deg2rad * com.wangv_zfreq[static_cast<std::size_t>(q - 1)] * thr_window_mid;
+          const int32_t col = lay.nrx_zfreq_first + zfreq_offset + 2 * (q - 1);
+          row[col - 1] = static_cast<float>(std::cos(arg));
+          row[col] = static_cast<float>(std::sin(arg));
+        }
+      }
+
+      add_tidal_columns(row, a.waves, f.fo, j, even);
+
+      if (a.nm_unkn_mch > 0) {
+        const float mean2 = static_cast<float>(ds.channel_means[1]);
+        if (j == 0 && !ind_z) {
+          row[lay.nrx_mch_first - 1] += f.fo.numbers(0, 2) - mean2;
+        } else if (j == 0 && com.ind_z_in_data == 0) {
+          row[lay.nrx_mch_last - 1] += f.fo.numbers(0, 2) - mean2;
+        } else if (j > 0) {
+          const int32_t s = regression_set(com.mode_regr_segments, j, w, ds.thr(first), a, com);
+          if (s > 0) {
+            for (int32_t c = 2; c <= a.nm_channels; ++c) {
+              const int32_t base = lay.nrx_tidal_last + (c - 2) * a.nm_unkn_regr;
+              if (rec.ind_regression == 1) {
+                row[base + s - 1] += f.fo.numbers(j, c);
+              } else if (rec.ind_regression == 2) {
+                const int32_t ca = base + 2 * s - 1;
+                row[ca - 1] += f.fo.numbers(j, c);
+                row[ca] += (j % 2 == 0) ? -f.fo.numbers(j - 1, c) : f.fo.numbers(j + 1, c);
+              }
+            }
+          }
+        }
+        // j = 0 with a Z channel as regression channel: that channel is a
+        // Z-regression column, no regression column here.
+      }
+
+      if (j == 0 && !ind_z) continue;
+
+      w_j = com.weights_freq[static_cast<std::size_t>(j)];
+      if (rec.ind_weights_mode == 1) w_j = 1.0 / noise;
+      const double y = w_j * y_raw;
+      if (w_j != 1.0)
+        for (int32_t k = 0; k < mxall; ++k) row[k] = static_cast<float>(row[k] * w_j);
+      normal_add_row(row, y, mxall, nmat, aty, sol.yty);
+    }
+    weight_sum += w_j;
+
+    if (w % 500 == 0 || w == nmwindows) {
+      TIMESEC(ctx, "<in:", t, 7);
+      WRITE(ctx, 6, progress, " <ready", w, " intervals of", nmwindows, " time:", t);
+    }
+  }
+
+  if (sol.nm_windows_used == 0) stop_with(ctx, "stop no time window is left for the observation equations:");
+  sol.weight_mean = weight_sum / sol.nm_windows_used;
+  const bool nyquist_hourly = rec.nmomegas > 0 &&
+                              IGELE(rec.freq_bands[static_cast<std::size_t>(rec.nmomegas - 1)], 180.0) == 0 &&
+                              IGELE(rec.tstep_min, 60.0) == 0;
+  sol.nmallobseq = sol.nm_windows_used * (nyquist_hourly ? nr_filt_last - 1 : nr_filt_last);
+  sol.kfordf = 0;
+}
+
+}  // namespace qor

@@ -1,0 +1,68 @@
+// OBS_EQUATIONS: the observation equations of all time windows and their
+// normal equations.
+//
+// Each used window is filtered (FILTERS), the wave arguments are brought to
+// its centre (PHASE), and every filter j = 0 .. nr_filt_last gives one row:
+// the right side is the filtered number of the analysed channel, the row
+// holds the responses of the tidal groups to the filter, the filtered
+// regression channels and (for filter 0 with Z options) the Z effects.  The
+// rows go into the store of the solution record and, weighted, are summed
+// into the packed normal equations.  Filter 0 is summed only with Z
+// options.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "analysis/analysis.hpp"
+#include "analysis/filters.hpp"
+#include "analysis/solution_record.hpp"
+#include "analysis/unknowns_layout.hpp"
+
+namespace qor {
+
+// The filters of the run: settings, the state kept from window to window,
+// and the outputs of the last call.
+struct obs_filters {
+  filter_settings fset;
+  filter_state fst;
+  filter_outputs fo;
+};
+
+// The layout of the unknowns from the set-up and the options.
+unknowns_layout layout_of_setup(const option_state& st, const analysis_setup& a);
+
+// Adds one weighted row (its first mxall values) with the weighted right
+// side y to the packed normal matrix, A'y and y'y.
+void normal_add_row(const float* row, double y, int32_t mxall, std::span<double> nmat_packed, std::span<double> aty,
+                    double& yty);
+
+// Adds to row the contributions of the grouped waves to filter j: with P, Q
+// the amplitude times cosine and sine of each wave's argument at the window
+// centre and C, S the filter's responses to a unit cosine and sine, the x
+// and y columns of the wave's group get, in an evenly spaced window, -SQ and
+// SP (j odd, sine filter) or CP and CQ (j even), otherwise CP - SQ and
+// CQ + SP.  Ungrouped waves add nothing.
+void add_tidal_columns(float* row, const wave_table& waves, const filter_outputs& fo, int32_t j, bool evenly_spaced);
+
+// Weekday slot of the epoch thr (absolute hours): whole days since
+// 1900-01-01 (floor) modulo 7, 0 taken as 7; 1900-01-01 (a Monday) gives 7,
+// 1900-01-02 gives 1, 1899-12-31 gives 6.
+int32_t weekday_slot(double thr);
+
+// Regression set of filter j in window w by mode_regr_segments (0 band,
+// 1 one set, 2 segment, 3 month slot, 4 weekday slot); thr_first is the
+// epoch of the window's first datum.  0 means no regression column (an
+// empty month or weekday slot).
+int32_t regression_set(int32_t mode, int32_t j, int32_t w, double thr_first, const analysis_setup& a,
+                       const common_options& com);
+
+// The build over all windows.  Allocates and fills sol (store, normal
+// equations, window noise, weight_mean, nmallobseq, nm_windows_used); the
+// bad-interval flags come from a.window_elim_flags.  Ends the run with a
+// message when no window is used or when interval weights are asked
+// without window noise.
+void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a,
+                   const unknowns_layout& lay, solution_record& sol, obs_filters& f);
+
+}  // namespace qor

@@ -1,0 +1,84 @@
+// SOLVE_PASSES and its helpers: the first solution and the passes.
+
+#include "analysis/solve_passes.hpp"
+
+#include <cmath>
+
+#include "shared/calendar.hpp"
+#include "shared/io.hpp"
+#include "shared/prints.hpp"
+
+namespace qor {
+
+int32_t pass_last(int32_t nm_iter, int32_t ind_freq_weights, int32_t ind_weight_noise) {
+  return (ind_freq_weights > 0 || ind_weight_noise == 2) ? nm_iter + 1 : nm_iter;
+}
+
+double overlap_factor(double twindow, double twindow_shift, int32_t opt_a75) {
+  if (opt_a75 == 0 || !(twindow_shift > 0.0)) return 1.0;
+  const double f = std::sqrt(twindow / twindow_shift);
+  return f < 1.0 ? 1.0 : f;
+}
+
+solviter_options solviter_options_of(const option_state& st) {
+  solviter_options o;
+  o.nm_iter = st.rec.nm_iter;
+  o.ind_z = st.com.ind_z;
+  o.ind_weights_mode = st.rec.ind_weights_mode;
+  o.ind_freq_weights = st.com.ind_freq_weights;
+  o.ind_weight_noise = st.com.ind_weight_noise;
+  o.weights_freq = st.com.weights_freq;
+  o.weights_noise = st.com.weights_noise;
+  return o;
+}
+
+void FIRST_SOLUTION(run_context& ctx, invmat_state& inv, const unknowns_layout& lay, solution_record& sol) {
+  sol.nmat_backup = sol.nmat_packed;
+  double t = 0.0;
+  TIMESEC(ctx, ">start solving normal equations:", t, 6);
+  int32_t jwxxill = 0;
+  INVMAT_1D(ctx, inv, rtri_layout_of(lay), sol.nmat_packed, sol.aty, sol.rtri, jwxxill, lay.nunkn, lay.npacked,
+            lay.mxall, sol.xunkn, sol.yty, sol.errmsydata, sol.msd_unkn, sol.nmallobseq, sol.kfordf, sol.aic_global,
+            0.017453292519943295);
+  TIMESEC(ctx, ">end solving normal equations:", t, 6);
+  sol.errmsydata /= sol.weight_mean;
+  sol.nm_obs_equations = sol.nmallobseq;
+}
+
+void SOLVE_PASSES(run_context& ctx, option_state& st, const data_series& /*ds*/, analysis_setup& a,
+                  const unknowns_layout& lay, solution_record& sol, invmat_state& inv) {
+  const options_record& rec = st.rec;
+  const common_options& com = st.com;
+  FIRST_SOLUTION(ctx, inv, lay, sol);
+  OUTTIT_STANDIN(ctx, sol);
+  write_line(ctx, 7, "");
+
+  // The moving elimination (re-solutions of ranges of windows) follows the
+  // first solution when asked for.
+  int32_t first_call_value = 0;
+  if (com.moving_elim[0] > 0) MOVING_ELIM_STANDIN(ctx);
+
+  const solviter_options opt = solviter_options_of(st);
+  const int32_t nr_pass_last = pass_last(rec.nm_iter, com.ind_freq_weights, com.ind_weight_noise);
+  const double factor = overlap_factor(a.twindow, a.twindow_shift, rec.opt_a75);
+  for (int32_t pass = 0; pass <= nr_pass_last; ++pass) {
+    sol.nriteration = pass;
+    if (pass >= 1) SOLVITER(ctx, inv, lay, sol, opt, first_call_value);
+    RESIDFN_STANDIN(ctx, sol);
+    for (double& r : sol.ratio_cln_wn) r *= factor;
+    OUTDELKA_STANDIN(ctx, sol);
+    if (rec.opt_a35 > 0 && pass == rec.nm_iter) {
+      double t = 0.0;
+      TIMESEC(ctx, ">start data residuals:", t, 6);
+      DATARESID_STANDIN(ctx, sol);
+      GPR(ctx, "drift_last:", sol.drift_last);
+      TIMESEC(ctx, ">end data residuals:", t, 6);
+    }
+  }
+
+  if (com.nm_zpolyn > 0) sol.drift_last = 0.0;
+  SIGNAL_STANDIN(ctx, sol);
+  if (IGELE(rec.nontidal_interval[0], 0.0) != 0 || a.nm_tvsegments > 1) SEGMENTS_STANDIN(ctx);
+}
+
+}  // namespace qor

@@ -1,0 +1,87 @@
+// The layout of the unknowns of the least-squares analysis.
+//
+// The unknowns follow one another without gaps, 1-based, in this order:
+//   1 .. nrx_tidal_last          cosine/sine pairs of the tidal groups:
+//                                group g owns 2g - 1 (x, cosine part) and
+//                                2g (y, sine part); added groups last;
+//   nrx_mch_first .. _last       multi-channel regression (nm_unkn_regr
+//                                per channel slot 2 .. nm_channels);
+//   nrx_zpol_first .. _last      Z polynomial terms;
+//   nrx_zfreq_first .. _last     Z frequency cosine/sine pairs;
+//   nrx_zreg_first .. _last      Z regression coefficients;
+//   nrx_nontid_first .. _last    the running non-tidal pair (empty range,
+//                                nrx_nontid_last = mxall, without one).
+// mxall = nrx_zreg_last unknowns are solved in the passes; nunkn adds the
+// running pair; npacked = nunkn (nunkn + 1) / 2.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/invmat_1d.hpp"
+
+namespace qor {
+
+struct unknowns_layout {
+  int32_t nrx_tidal_last = 0;
+  int32_t nrx_mch_first = 1, nrx_mch_last = 0;
+  int32_t nrx_zpol_first = 1, nrx_zpol_last = 0;
+  int32_t nrx_zfreq_first = 1, nrx_zfreq_last = 0;
+  int32_t nrx_zreg_first = 1, nrx_zreg_last = 0;
+  int32_t nrx_nontid_first = 1, nrx_nontid_last = 0;
+  int32_t nm_added_groups = 0;
+  int32_t mxall = 0;
+  int32_t nunkn = 0;
+  int32_t npacked = 0;
+};
+
+// The counts that fix the layout.
+struct unknowns_counts {
+  int32_t nmgroups = 0;
+  int32_t nm_added_groups = 0;
+  int32_t nm_unkn_mch = 0;
+  int32_t nm_zpol_segments = 1, nm_zpolyn = 0;
+  int32_t nm_zfreq = 0, nm_zfreq_segments = 1;
+  int32_t nm_z_regr = 0;
+  bool running_pair = false;  // nontidal_interval(1) > 0
+};
+
+// The layout for the given counts, each kind right after the previous one.
+inline unknowns_layout make_unknowns_layout(const unknowns_counts& c) {
+  unknowns_layout l;
+  l.nm_added_groups = c.nm_added_groups;
+  l.nrx_tidal_last = 2 * c.nmgroups;
+  l.nrx_mch_first = l.nrx_tidal_last + 1;
+  l.nrx_mch_last = l.nrx_tidal_last + c.nm_unkn_mch;
+  l.nrx_zpol_first = l.nrx_mch_last + 1;
+  l.nrx_zpol_last = l.nrx_mch_last + c.nm_zpol_segments * c.nm_zpolyn;
+  l.nrx_zfreq_first = l.nrx_zpol_last + 1;
+  l.nrx_zfreq_last = l.nrx_zpol_last + 2 * c.nm_zfreq * c.nm_zfreq_segments;
+  l.nrx_zreg_first = l.nrx_zfreq_last + 1;
+  l.nrx_zreg_last = l.nrx_zfreq_last + c.nm_z_regr;
+  l.mxall = l.nrx_zreg_last;
+  l.nunkn = c.running_pair ? l.mxall + 2 : l.mxall;
+  l.nrx_nontid_first = l.mxall + 1;
+  l.nrx_nontid_last = l.nunkn;
+  l.npacked = l.nunkn * (l.nunkn + 1) / 2;
+  return l;
+}
+
+// The ranges the solver's failure report lists.
+inline rtri_layout rtri_layout_of(const unknowns_layout& l) {
+  rtri_layout r;
+  r.nrx_tidal_last = l.nrx_tidal_last;
+  r.nm_added_groups = l.nm_added_groups;
+  r.nrx_mch_first = l.nrx_mch_first;
+  r.nrx_mch_last = l.nrx_mch_last;
+  r.nrx_zpol_first = l.nrx_zpol_first;
+  r.nrx_zpol_last = l.nrx_zpol_last;
+  r.nrx_zfreq_first = l.nrx_zfreq_first;
+  r.nrx_zfreq_last = l.nrx_zfreq_last;
+  r.nrx_zreg_first = l.nrx_zreg_first;
+  r.nrx_zreg_last = l.nrx_zreg_last;
+  r.nrx_nontid_first = l.nrx_nontid_first;
+  r.nrx_nontid_last = l.nrx_nontid_last;
+  return r;
+}
+
+}  // namespace qor
