@@ -466,9 +466,8 @@ TEST(OptionCodes, EchoesOfTheTimeOriginTheHighestBandAndTheTitle) {
 
 // A fixed-layout listing is converted and the run ends.
 TEST(OptionCodes, ConverterFormatEndsTheRun) {
-  test::temp_folder dir;
+  option_fixture f("\n");  // works in a folder of its own
   test::write_file("c:/data/list.txt", "");  // the listing the converter reads (empty)
-  option_fixture f("\n");
   f.ctx.dname = pad("c:\\data\\list.txt", 80);
   EXPECT_THROW(f.line(2, "NUXA"), planned_stop);
   EXPECT_EQ(f.st.rec.data_format_word, "NUXA      ");
