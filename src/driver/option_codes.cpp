@@ -20,6 +20,7 @@
 
 #include "driver/derived_settings.hpp"
 #include "driver/option_tables.hpp"
+#include "driver/standalone_prediction.hpp"
 #include "shared/calendar.hpp"
 #include "shared/errors.hpp"
 #include "shared/input.hpp"
@@ -771,18 +772,20 @@ void code_105_106(args& a) {
 // A priori correction table of the theoretical-signal mode.
 void code_136(args& a) { TABLE_DKCOR(a.ctx, a.st, a.ln.unit); }
 
-// Stand-alone prediction from all_tides.dat: the species range (shared with
-// code 68), then the a priori correction table that follows the line, as
-// after a "co" answer at the end of the prediction.
-//
-// NOT BUILT YET: the prediction itself (the step x3, hours or MIN minutes;
-// the waves of all_tides.dat summed over the prediction interval into
-// predicted.dat, nsteps_pred, pred_values, pred_epochs) and its stop
-// question "stop predicted signal in file predicted.dat:" come with the
-// tidal prediction.  Until then no prediction is made and nsteps_pred stays 0.
+// Stand-alone prediction from all_tides.dat: the step x3 (hours, minutes
+// with MIN, 0 for 1 hour) and the species range (shared with code 68), the
+// prediction over the interval of code 116 into predicted.dat with its stop
+// question, and after a "co" answer the a priori correction table that
+// follows the line, as code 136 reads it.  A negative step drops the line.
 void code_135(args& a) {
+  double step = 1.0;
+  if (!prediction_step(a.x(3), a.w(1), step)) {
+    refuse(a.ctx, " >PREDICT FROM ALL_TIDES: the step must not be negative, the line is dropped");
+    return;
+  }
   a.com.nr_species_shallow_min = a.i(1);
   a.com.nr_species_shallow_max = a.i(2);
+  STANDALONE_PREDICTION(a.ctx, a.st, step);
   TABLE_DKCOR(a.ctx, a.st, a.ln.unit);
 }
 
