@@ -49,7 +49,7 @@ inline std::string test_groups_inp() {
 }
 
 // One row of signal.dat.
-struct signal_row {
+struct signal_dat_row {
   std::string date, time;
   double thours = 0, tdays = 0, pred = 0, zero = 0, yobs = 0, resid = 0, absresid = 0, msd = 0, low = 0, high = 0,
          low3s = 0, high3s = 0;
@@ -133,12 +133,12 @@ struct signal_fixture {
   std::vector<std::string> lines(const std::string& file) const { return lines_of(read_file(file)); }
   // The rows of signal.dat (lines that start with a date), without the
   // largest-MSD row at the end.
-  std::vector<signal_row> rows() const {
-    std::vector<signal_row> v;
+  std::vector<signal_dat_row> rows() const {
+    std::vector<signal_dat_row> v;
     const auto ls = lines("signal.dat");
     for (const std::string& l : ls) {
       if (l.size() < 135 || l[0] < '0' || l[0] > '9') continue;  // the largest-MSD line has 130 characters
-      signal_row r;
+      signal_dat_row r;
       r.date = l.substr(0, 8);
       r.time = l.substr(9, 6);
       std::sscanf(l.c_str() + 15, "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &r.thours, &r.tdays, &r.pred,
