@@ -34,6 +34,7 @@
 #include <string>
 
 #include "data_input/qor_out.hpp"
+#include "data_input/command_column.hpp"
 #include "data_input/reader_rules.hpp"
 #include "data_input/readers.hpp"
 #include "shared/calendar.hpp"
@@ -98,14 +99,7 @@ void DATA_TOLMA(run_context& ctx, const reader_options& opt, int32_t unit, file_
   };
   // A column number of a command outside lo..limit: message, question, ignored.
   auto column_refused = [&](int32_t k, int32_t lo, int32_t limit) {
-    if (k >= lo && k <= limit) return false;
-    const std::string msg = " column " + std::to_string(k) + " of this command is outside " + std::to_string(lo) +
-                            " to " + std::to_string(limit) + ", line " + std::to_string(place.line_nr) + " of " +
-                            place.file + ": " + std::string(rtrim(up.substr(0, 30)));
-    write_line(ctx, 6, msg);
-    write_line(ctx, 7, msg);
-    STG(ctx, "the command is ignored:");
-    return true;
+    return command_column_refused(ctx, place, up, k, lo, limit);
   };
 
   while (read_record(ctx, unit, line)) {
