@@ -59,7 +59,31 @@ constexpr int32_t max_time_gaps = 300;
 
 bool begins(std::string_view line, std::string_view marker) { return line.substr(0, marker.size()) == marker; }
 
-bool has_digit(std::string_view s) { return s.find_first_of("0123456789") != std::string_view::npos; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool has_digit(std::string_view s) {
+  for (const char c : s)
+    if (is_digit(c)) return true;
+  return false;
+}
+
+// The date text (I4,2I2,I3,2I2) when it holds only digits, but for a blank
+// in column 9 (the leading column of the hour): then every field is its
+// plain number and the fields are taken at once; false for any other text,
+// which the format reads with all its rules.
+bool plain_date(std::string_view s, idate6_t& d) {
+  if (s.size() != 15 || !(s[8] == ' ' || is_digit(s[8]))) return false;
+  for (std::size_t k = 0; k < 15; ++k)
+    if (k != 8 && !is_digit(s[k])) return false;
+  auto number = [&](std::size_t from, std::size_t to) {
+    int32_t v = 0;
+    for (std::size_t k = from; k < to; ++k)
+      if (s[k] != ' ') v = v * 10 + (s[k] - '0');
+    return v;
+  };
+  d = {number(0, 4), number(4, 6), number(6, 8), number(8, 11), number(11, 13), number(13, 15)};
+  return true;
+}
 
 // A copied header line that the native reader would take for a data line
 // (first non-blank character a digit) or a command (">" or "!" first) is
@@ -90,7 +114,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   static const fmt::format time_add_line("(A,F10.3)");
   static const fmt::format gap_entry("(A,I8,A,A,' - ',A,/,32X,3F15.3)");
   static const fmt::format skip_entry("(A,I8,2A)");
-  static const std::string tail = "      thours       tdays    tyears";
+  static const std::string tail_heads = "      thours       tdays    tyears";
 
   start_reading(ctx, opt, fa, "data_dak");
   reader_state st;
@@ -110,7 +134,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
 
   // qor_out.dat: header line, title, added waves.
   const int32_t qunit = OPEN_QOR_OUT(ctx);
-  write_qor_out_header(ctx, qunit, ncol, tail);
+  write_qor_out_header(ctx, qunit, ncol, tail_heads);
   write_qor_out_title(ctx, qunit);
   write_qor_out_waves(ctx, qunit, opt);
 
@@ -123,7 +147,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
                      std::to_string(place.line_nr) + ")");
     write_text(ctx, qunit, header_copy(line));
     if (begins(line, "C****")) {
-      write_qor_out_header(ctx, qunit, ncol, tail);
+      write_qor_out_header(ctx, qunit, ncol, tail_heads);
       write_text(ctx, qunit, header_copy(line));
       break;
     }
@@ -145,7 +169,11 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       place.fail_field(e);
     }
   };
-  auto write_time_add = [&]() { WRITE(ctx, qunit, time_add_line, ">time_add_sec  ", st.time_add_sec); };
+  qor_out_lines qor_lines(ctx, qunit);
+  auto write_time_add = [&]() {
+    qor_lines.flush();
+    WRITE(ctx, qunit, time_add_line, ">time_add_sec  ", st.time_add_sec);
+  };
 
   // The first parameter record.
   if (!next_line()) return;
@@ -157,115 +185,125 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   st.gap_pending = true;
 
   // Items of a qor_out.dat data line: the date text, the values, the tail.
-  std::vector<fmt::item> items;
-  items.reserve(static_cast<std::size_t>(ncol) + 4);
-  std::string out;
-  out.reserve(256);
+  std::vector<fmt::item> items(static_cast<std::size_t>(ncol) + 4, fmt::item(0));
   std::string last_date(15, ' ');
   int32_t nm_time_gaps = 0;
   idate6_t idate{};
+  tail_fields tail;
+  date_hours day_hours;
   const bool thinning = IGELE(opt.prob_thinning, 0.0) == 1 && IGELE(opt.prob_thinning, 1.0) == -1;
 
-  while (next_line()) {
-    if (begins(line, "88888888")) return;
-    if (begins(line, "77777777")) {
+  // The record loop; the data lines gathered for qor_out.dat are written
+  // however it ends.
+  auto records = [&]() {
+    while (next_line()) {
+      // Only a record beginning with 7, 8 or 9 can hold a marker.
+      const bool marker = !line.empty() && line[0] >= '7' && line[0] <= '9';
+      if (marker && begins(line, "88888888")) return;
+      if (marker && begins(line, "77777777")) {
+        read_fields(record_targets);
+        for (int32_t c = 0; c < ncol; ++c) {
+          const std::size_t k = static_cast<std::size_t>(c);
+          if (IGELE(v[k], 0.0) != 0) st.add_const[k] += v[k];
+        }
+        continue;
+      }
+      if (marker && begins(line, "99999999")) {
+        if (!next_line() || begins(line, "88888888")) return;
+        read_fields(parameter_targets);
+        take_parameters(st, p);
+        if (IGELE(-p[2], st.time_add_sec) != 0) {
+          st.time_add_sec = -p[2];
+          write_time_add();
+        }
+        if (!st.gap_pending) {
+          st.gap_pending = true;
+          qor_lines.text(">gap  \n");
+        }
+        continue;
+      }
+      // A record without a date (a blank line, a blank date text) carries no datum.
+      const std::string_view text15 = std::string_view(line).substr(0, 15);
+      if (!has_digit(line) || text15.find_first_not_of(' ') == std::string_view::npos) {
+        WRITE(ctx, 7, skip_entry, " record without a date skipped, line:", place.line_nr, " of file ", place.file);
+        continue;
+      }
       read_fields(record_targets);
-      for (int32_t c = 0; c < ncol; ++c) {
-        const std::size_t k = static_cast<std::size_t>(c);
-        if (IGELE(v[k], 0.0) != 0) st.add_const[k] += v[k];
-      }
-      continue;
-    }
-    if (begins(line, "99999999")) {
-      if (!next_line() || begins(line, "88888888")) return;
-      read_fields(parameter_targets);
-      take_parameters(st, p);
-      if (IGELE(-p[2], st.time_add_sec) != 0) {
-        st.time_add_sec = -p[2];
-        write_time_add();
-      }
-      if (!st.gap_pending) {
-        st.gap_pending = true;
-        write_text(ctx, qunit, ">gap  \n");
-      }
-      continue;
-    }
-    // A record without a date (a blank line, a blank date text) carries no datum.
-    const std::string_view text15 = std::string_view(line).substr(0, 15);
-    if (!has_digit(line) || text15.find_first_not_of(' ') == std::string_view::npos) {
-      WRITE(ctx, 7, skip_entry, " record without a date skipped, line:", place.line_nr, " of file ", place.file);
-      continue;
-    }
-    read_fields(record_targets);
 
-    // The value window on the raw first value, then the thinning.
-    if (IGELE(opt.thr_select_max, v[0]) <= 0 && IGELE(v[0], opt.thr_select_min) <= 0) continue;
-    if (thinning && static_cast<double>(RAN1(ctx.random, thin_seed)) > opt.prob_thinning) continue;
+      // The value window on the raw first value, then the thinning.
+      if (IGELE(opt.thr_select_max, v[0]) <= 0 && IGELE(v[0], opt.thr_select_min) <= 0) continue;
+      if (thinning && static_cast<double>(RAN1(ctx.random, thin_seed)) > opt.prob_thinning) continue;
 
-    // A record that ends within its date text, or right after it, was cut
-    // short (a file copied while it was written): the reading ends there.
-    if (rtrim(line).size() <= 15) {
-      const std::string msg = " the record \"" + std::string(rtrim(line)) + "\" in line " +
-                              std::to_string(place.line_nr) + " of file " + place.file +
-                              " is cut short: the reading of the file ends here";
-      write_line(ctx, 6, msg);
-      write_line(ctx, 7, msg);
-      return;
-    }
-    try {
-      const fmt::target date_targets[] = {&idate[0], &idate[1], &idate[2], &idate[3], &idate[4], &idate[5]};
-      fmt::read(date_format, date_text, date_targets);
-    } catch (const fmt::read_error&) {
-      const std::string msg = " the date text \"" + date_text + "\" in line " + std::to_string(place.line_nr) +
-                              " of file " + place.file + " cannot be read: the reading of the file ends here";
-      write_line(ctx, 6, msg);
-      write_line(ctx, 7, msg);
-      return;
-    }
-    if (!hour_selected(opt, idate[3])) continue;
-    double t = 0.0;
-    try {
-      DATEPOCH(1, idate, t);
-    } catch (const date_range_error& e) {
-      place.fail(e.what());
-    }
-
-    if (is_time_gap(opt, fa, st, t)) {
-      if (++nm_time_gaps > max_time_gaps) {
-        const std::string msg = " more than 300 time gaps in file " + place.file + " (line " +
-                                std::to_string(place.line_nr) +
-                                "): raise stepnogap or put a section break before each gap";
+      // A record that ends within its date text, or right after it, was cut
+      // short (a file copied while it was written): the reading ends there.
+      if (rtrim(line).size() <= 15) {
+        const std::string msg = " the record \"" + std::string(rtrim(line)) + "\" in line " +
+                                std::to_string(place.line_nr) + " of file " + place.file +
+                                " is cut short: the reading of the file ends here";
         write_line(ctx, 6, msg);
         write_line(ctx, 7, msg);
-        throw planned_stop{0};
+        return;
       }
-      const double t_last = fa.thr(fa.nmdata_file);
-      WRITE(ctx, 7, gap_entry, " time gap in line:", place.line_nr, " betw:", last_date, date_text,
-            t_last - t_origin, t - t_origin, (t - t_last) * 60.0);
-      st.gap_pending = true;
-      write_text(ctx, qunit, ">gap  \n");
+      try {
+        const fmt::target date_targets[] = {&idate[0], &idate[1], &idate[2], &idate[3], &idate[4], &idate[5]};
+        if (!plain_date(date_text, idate)) fmt::read(date_format, date_text, date_targets);
+      } catch (const fmt::read_error&) {
+        const std::string msg = " the date text \"" + date_text + "\" in line " + std::to_string(place.line_nr) +
+                                " of file " + place.file + " cannot be read: the reading of the file ends here";
+        write_line(ctx, 6, msg);
+        write_line(ctx, 7, msg);
+        return;
+      }
+      if (!hour_selected(opt, idate[3])) continue;
+      double t = 0.0;
+      try {
+        t = day_hours.of(idate);
+      } catch (const date_range_error& e) {
+        place.fail(e.what());
+      }
+
+      if (is_time_gap(opt, fa, st, t)) {
+        if (++nm_time_gaps > max_time_gaps) {
+          const std::string msg = " more than 300 time gaps in file " + place.file + " (line " +
+                                  std::to_string(place.line_nr) +
+                                  "): raise stepnogap or put a section break before each gap";
+          write_line(ctx, 6, msg);
+          write_line(ctx, 7, msg);
+          throw planned_stop{0};
+        }
+        const double t_last = fa.thr(fa.nmdata_file);
+        WRITE(ctx, 7, gap_entry, " time gap in line:", place.line_nr, " betw:", last_date, date_text,
+              t_last - t_origin, t - t_origin, (t - t_last) * 60.0);
+        st.gap_pending = true;
+        qor_lines.text(">gap  \n");
+      }
+
+      const std::span<const double> raw(v.data(), static_cast<std::size_t>(ncol));
+      const int32_t n = store_datum(ctx, opt, st, fa, t, raw, t_origin);
+      if (n == 0) return;
+      last_date = date_text;
+
+      double tyears = 0.0, thours = 0.0, tdays = 0.0;
+      tail.of(t_origin, t, thours, tdays, tyears);
+      std::size_t k = 0;
+      items[k++] = fmt::item(std::string_view(date_text));
+      for (int32_t c = 1; c <= ncol; ++c) items[k++] = fmt::item(fa.value(n, c));
+      items[k++] = fmt::item(thours);
+      items[k++] = fmt::item(tdays);
+      items[k++] = fmt::item(tyears);
+      fmt::write(qor_lines.block(), data_format, items);
+      qor_lines.line_done();
+
+      if (data_limit_reached(ctx, opt, fa)) return;
     }
-
-    const int32_t n = store_datum(ctx, opt, st, fa, t, std::span<const double>(v.data(), static_cast<std::size_t>(ncol)),
-                                  t_origin);
-    if (n == 0) return;
-    last_date = date_text;
-
-    double tyears = 0.0, thours = 0.0, tdays = 0.0, tminutes = 0.0;
-    idate6_t d{};
-    ABSHR_IN_YEARS(t_origin, t, tyears, d, thours, tdays, tminutes);
-    items.clear();
-    items.emplace_back(std::string_view(date_text));
-    for (int32_t c = 1; c <= ncol; ++c) items.emplace_back(fa.value(n, c));
-    items.emplace_back(thours);
-    items.emplace_back(tdays);
-    items.emplace_back(tyears);
-    out.clear();
-    fmt::write(out, data_format, items);
-    write_text(ctx, qunit, out);
-
-    if (data_limit_reached(ctx, opt, fa)) return;
+  };
+  try {
+    records();
+  } catch (...) {
+    qor_lines.flush();
+    throw;
   }
+  qor_lines.flush();
 }
 
 }  // namespace qor

@@ -2,9 +2,12 @@
 
 #include "data_input/qor_out.hpp"
 
+#include <array>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
+#include "shared/calendar.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"
@@ -44,6 +47,110 @@ void write_qor_out_waves(run_context& ctx, int32_t unit, const reader_options& o
     line[0] = '*';  // I4.2 leaves column 1 blank for fewer than 1000 waves
     write_text(ctx, unit, line);
   }
+}
+
+namespace {
+
+// The epoch rounded to the second as the calendar rounds it (whole hours
+// truncated toward zero, the fraction rounded to whole seconds, half a
+// second up), in seconds since 1900-01-01 00:00.  For |thr| < 1e9 the
+// integer conversions give trunc and floor exactly.
+int64_t calendar_seconds(double thr) {
+  const int64_t h = static_cast<int64_t>(thr);
+  const double f = thr - static_cast<double>(h);
+  const double y = f * 3600.0 + 0.5;
+  int64_t rounded = static_cast<int64_t>(y);
+  if (static_cast<double>(rounded) > y) --rounded;  // floor of a negative y
+  return h * 3600 + rounded;
+}
+
+int64_t day_of(int64_t s) { return (s >= 0 ? s : s - 86399) / 86400; }  // floor
+
+// second / 3600.0 for the seconds of a minute, as the calendar divides.
+const std::array<double, 60>& second_parts() {
+  static const std::array<double, 60> parts = [] {
+    std::array<double, 60> p{};
+    for (int32_t s = 0; s < 60; ++s) p[static_cast<std::size_t>(s)] = s / 3600.0;
+    return p;
+  }();
+  return parts;
+}
+
+// The decimal year from the day and the seconds of the epoch, in the
+// calendar's own order of operations:
+//   year + (day_of_year + (hour + minute / 60.0 + second / 3600.0) / 24.0) / days_in_year.
+double decimal_year(int32_t year, int32_t day_of_year, double days_in_year, int64_t sec_of_day) {
+  const int32_t hour = static_cast<int32_t>(sec_of_day / 3600);
+  const int32_t minute = static_cast<int32_t>(sec_of_day % 3600 / 60);
+  const int32_t second = static_cast<int32_t>(sec_of_day % 60);
+  const double day_part = day_of_year + (hour + minute / 60.0 + second / 3600.0) / 24.0;
+  return year + day_part / days_in_year;
+}
+
+}  // namespace
+
+// tail_fields::of: thours = t - t_origin, tdays = thours / 24, and the
+// decimal year of t_origin + thours (which may differ from t in its last
+// bit).  Both epochs must fall on the kept day for the shortcut; within it
+// the hour and minute part is kept per minute, and the seconds come from a
+// table of the same quotients.
+void tail_fields::of(double t_origin, double t, double& thours, double& tdays, double& tyears) {
+  thours = t - t_origin;
+  tdays = thours / 24.0;
+  const double thr = t_origin + thours;
+  if (day_ != no_day && std::fabs(thr) < 1.0e9 && std::fabs(t) < 1.0e9) {
+    const int64_t s = calendar_seconds(thr);
+    if (day_of(s) == day_ && (t == thr || day_of(calendar_seconds(t)) == day_)) {
+      const int64_t sec_of_day = s - day_ * 86400;
+      const int64_t minute_of_day = sec_of_day / 60;
+      if (minute_of_day != minute_of_day_) {
+        minute_of_day_ = minute_of_day;
+        minute_part_ = static_cast<int32_t>(minute_of_day / 60) + static_cast<int32_t>(minute_of_day % 60) / 60.0;
+      }
+      const double day_part =
+          day_of_year_ + (minute_part_ + second_parts()[static_cast<std::size_t>(sec_of_day % 60)]) / 24.0;
+      tyears = year_ + day_part / days_in_year_;
+      return;
+    }
+  }
+  // A new day: the calendar itself, then the day kept when the shortcut
+  // gives the same decimal year.
+  idate6_t d{};
+  double tminutes = 0.0;
+  ABSHR_IN_YEARS(t_origin, t, tyears, d, thours, tdays, tminutes);
+  day_ = no_day;
+  minute_of_day_ = -1;
+  if (!(std::fabs(thr) < 1.0e9 && std::fabs(t) < 1.0e9)) return;
+  idate6_t date{};
+  double thr_date = thr;
+  DATEPOCH(-1, date, thr_date);
+  idate6_t jan1 = {date[0], 1, 1, 0, 0, 0};
+  idate6_t dec31 = {date[0], 12, 31, 0, 0, 0};
+  double h_jan1 = 0.0, h_dec31 = 0.0;
+  DATEPOCH(1, jan1, h_jan1);
+  DATEPOCH(1, dec31, h_dec31);
+  const int64_t s = calendar_seconds(thr);
+  const int64_t day = day_of(s);
+  const int64_t first = static_cast<int64_t>(h_jan1 / 24.0);  // whole days: exact
+  const int32_t day_of_year = static_cast<int32_t>(day - first);
+  const double days_in_year = static_cast<double>(static_cast<int64_t>(h_dec31 / 24.0) - first + 1);
+  if (day_of(calendar_seconds(t)) != day) return;
+  if (decimal_year(date[0], day_of_year, days_in_year, s - day * 86400) != tyears) return;
+  day_ = day;
+  year_ = date[0];
+  day_of_year_ = day_of_year;
+  days_in_year_ = days_in_year;
+}
+
+void qor_out_lines::text(std::string_view t) {
+  flush();
+  write_text(ctx_, unit_, t);
+}
+
+void qor_out_lines::flush() {
+  if (block_.empty()) return;
+  write_text(ctx_, unit_, block_);
+  block_.clear();
 }
 
 std::string patch_value_count(std::string_view format_text, int32_t n) {

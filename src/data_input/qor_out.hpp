@@ -36,6 +36,54 @@ void write_qor_out_title(run_context& ctx, int32_t unit);
 // native reader takes it for a comment.
 void write_qor_out_waves(run_context& ctx, int32_t unit, const reader_options& opt);
 
+// The tail fields of a data line for the epoch t (hours since 1900): the
+// hours and the days since t_origin and the decimal year, the values that
+// ABSHR_IN_YEARS gives, bit for bit, and with its date_range_error outside
+// the calendar.  The calendar conversion of the decimal year is needed once
+// per day of data: the first epoch of a day goes through ABSHR_IN_YEARS, and
+// the year, the day of the year and the length of the year it lies in are
+// kept; a later epoch of the same day (rounded to the second as the calendar
+// rounds it) only adds its time of day, whose hour and minute part is kept
+// for the minute.  The kept day is taken only after
+// the shortcut has given the calendar's own value for that first epoch.
+class tail_fields {
+ public:
+  void of(double t_origin, double t, double& thours, double& tdays, double& tyears);
+
+ private:
+  static constexpr int64_t no_day = INT64_MIN;
+  int64_t day_ = no_day;  // day number (since 1900-01-01) kept, or no_day
+  int32_t year_ = 0;
+  int32_t day_of_year_ = 0;     // 0 on 1 January
+  double days_in_year_ = 0.0;  // 365 or 366
+  int64_t minute_of_day_ = -1;  // the minute of the kept hour and minute part
+  double minute_part_ = 0.0;    // hour + minute / 60.0 of that minute
+};
+
+// The data lines of qor_out.dat gathered into blocks of some 64 KiB, so that
+// a file of millions of lines is written with few calls.  Every other write
+// on the file (a command line) first writes the lines gathered before it.
+// The reader flushes when it ends, also when it ends by an exception, so
+// the file holds every line written before the end.
+class qor_out_lines {
+ public:
+  qor_out_lines(run_context& ctx, int32_t unit) : ctx_(ctx), unit_(unit) { block_.reserve(block_size + 512); }
+  // The block a data line is appended to; then line_done().
+  std::string& block() { return block_; }
+  void line_done() {
+    if (block_.size() >= block_size) flush();
+  }
+  // A line written at once, after the lines gathered before it.
+  void text(std::string_view t);
+  void flush();
+
+ private:
+  static constexpr std::size_t block_size = std::size_t{1} << 16;
+  run_context& ctx_;
+  int32_t unit_;
+  std::string block_;
+};
+
 // The format text with the repeat count "21" of its value field replaced by
 // n written with two digits: "(a15,21f10.3,...)" becomes "(a15,03f10.3,...)".
 std::string patch_value_count(std::string_view format_text, int32_t n);

@@ -20,6 +20,39 @@ void reader_place::fail_field(const fmt::read_error& e) const {
   fail("cannot read \"" + e.field + "\" (column " + std::to_string(e.column) + ")");
 }
 
+namespace {
+
+// The hours of a time of day after midnight as the calendar adds them.
+double add_time_of_day(double midnight, const idate6_t& d) {
+  return midnight + static_cast<double>(d[3]) + static_cast<double>(d[4]) / 60.0 +
+         static_cast<double>(d[5]) / 3600.0;
+}
+
+}  // namespace
+
+double date_hours::of(idate6_t& idate) {
+  if (kept_ && idate[0] == year_ && idate[1] == month_ && idate[2] == day_) {
+    idate[0] = year4_;
+    return add_time_of_day(midnight_, idate);
+  }
+  kept_ = false;
+  const idate6_t given = idate;
+  double t = 0.0;
+  DATEPOCH(1, idate, t);
+  idate6_t midnight = {given[0], given[1], given[2], 0, 0, 0};
+  double t0 = 0.0;
+  DATEPOCH(1, midnight, t0);
+  if (add_time_of_day(t0, idate) == t) {
+    kept_ = true;
+    year_ = given[0];
+    month_ = given[1];
+    day_ = given[2];
+    year4_ = idate[0];
+    midnight_ = t0;
+  }
+  return t;
+}
+
 // start_reading: the column check and the start values of every reader: no
 // data, no blocks, every time correction 0.  A run continued past the column
 // message would index the 20-place tables of corrections beyond their ends,

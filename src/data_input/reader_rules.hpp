@@ -20,6 +20,7 @@
 
 #include "data_input/file_arrays.hpp"
 #include "data_input/reader_options.hpp"
+#include "shared/calendar.hpp"
 #include "shared/format.hpp"
 #include "shared/run_context.hpp"
 
@@ -50,6 +51,24 @@ struct reader_place {
   std::string_view text;
   [[noreturn]] void fail(std::string_view why) const;
   [[noreturn]] void fail_field(const fmt::read_error& e) const;
+};
+
+// DATEPOCH with key 1 for the dates of a file, which come day after day:
+// the hours of midnight of the last day are kept, and a date of the same
+// day adds its hour, minute and second in the calendar's own order of
+// operations, giving the calendar's value bit for bit.  The first date of a
+// day goes through DATEPOCH itself (also for its date_range_error), and the
+// day is kept only when the shortcut gives DATEPOCH's own value for it.
+// As DATEPOCH, it replaces a two-digit year by its four-digit year.
+class date_hours {
+ public:
+  double of(idate6_t& idate);
+
+ private:
+  bool kept_ = false;
+  int32_t year_ = 0, month_ = 0, day_ = 0;  // the day as given
+  int32_t year4_ = 0;                       // its four-digit year
+  double midnight_ = 0.0;                   // its hours at 00:00
 };
 
 // Start of every reader: refuses more than 20 columns ("stop,raise

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::size_t stream_buffer_size = std::size_t{1} << 18;
 constexpr uint32_t large_record = uint32_t{1} << 20;
+constexpr std::size_t line_block_size = std::size_t{1} << 20;
 
 // Bytes of the file after the present position (0 when unknown).
 uint64_t bytes_left(std::FILE* f) {
@@ -72,29 +73,71 @@ bool unit_file::read_line(std::string& line) {
     eof_ = true;
     return false;
   }
-  // getline reads the whole record into the file's own buffer, which grows to
-  // the longest line once and is then reused, so that a long data file is
-  // read without an allocation per line; a NUL byte in a record stays a
-  // character of that record.
-  const ssize_t got = getline(&buf_, &cap_, f_);
-  if (got < 0) {
-    if (std::ferror(f_))
-      throw io_error("read error in file " + name_ + ", line " + std::to_string(records_ + 1) + ": " +
-                     std::strerror(errno));
-    eof_ = true;
-    return false;
+  // The file is read in large blocks into the file's own buffer, which grows
+  // to hold the longest line once and is then reused, so that a long data
+  // file is read without an allocation per line; a NUL byte in a record
+  // stays a character of that record.  The last line may lack its '\n'.
+  for (;;) {
+    const char* p = buf_ + rpos_;
+    const std::size_t avail = rend_ - rpos_;
+    const char* nl = avail ? static_cast<const char*>(std::memchr(p, '\n', avail)) : nullptr;
+    std::size_t len = 0;
+    if (nl) {
+      len = static_cast<std::size_t>(nl - p);
+      rpos_ += len + 1;
+    } else {
+      // No whole line left: keep the part line at the front and read on.
+      if (rpos_ > 0) {
+        if (avail) std::memmove(buf_, p, avail);
+        rpos_ = 0;
+        rend_ = avail;
+      }
+      if (rend_ == cap_) {
+        const std::size_t cap = cap_ ? 2 * cap_ : line_block_size;
+        char* grown = static_cast<char*>(std::realloc(buf_, cap));
+        if (!grown) throw io_error("no memory for a line of file " + name_ + ", line " + std::to_string(records_ + 1));
+        buf_ = grown;
+        cap_ = cap;
+      }
+      const std::size_t got = std::fread(buf_ + rend_, 1, cap_ - rend_, f_);
+      if (got > 0) {
+        rend_ += got;
+        continue;
+      }
+      if (std::ferror(f_))
+        throw io_error("read error in file " + name_ + ", line " + std::to_string(records_ + 1) + ": " +
+                       std::strerror(errno));
+      if (rend_ == 0) {
+        eof_ = true;
+        return false;
+      }
+      len = rend_;  // the last line, without its '\n'
+      rpos_ = rend_;
+    }
+    const char* start = buf_ + (rpos_ - len - (nl ? 1 : 0));
+    if (len > 0 && start[len - 1] == '\r') --len;
+    line.assign(start, len);
+    if (rpos_ == rend_) rpos_ = rend_ = 0;
+    ++records_;
+    return true;
   }
-  std::size_t len = static_cast<std::size_t>(got);
-  if (len > 0 && buf_[len - 1] == '\n') --len;
-  if (len > 0 && buf_[len - 1] == '\r') --len;
-  line.assign(buf_, len);
-  ++records_;
-  return true;
+}
+
+// The bytes read ahead and not yet returned go back to the file, so that its
+// position is that after the last line returned.
+void unit_file::give_back_read_ahead() {
+  const std::size_t unread = rend_ - rpos_;
+  rpos_ = rend_ = 0;
+  if (unread == 0) return;
+  struct stat st {};
+  if (fstat(fileno(f_), &st) == 0 && S_ISREG(st.st_mode))
+    fseeko(f_, -static_cast<off_t>(unread), SEEK_CUR);
 }
 
 void unit_file::begin_write() {
   if (readonly_) throw io_error("file " + name_ + " is open for reading only");
   if (!writing_) {
+    give_back_read_ahead();
     // The first write after reading cuts the file at the present position.
     // A device such as /dev/null has no length to cut and no position.
     std::fflush(f_);
@@ -115,7 +158,9 @@ void unit_file::write_text(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), f_) != text.size())
     throw io_error("write error in file " + name_ + ", line " + std::to_string(records_ + 1) + ": " +
                    std::strerror(errno));
-  records_ += std::count(text.begin(), text.end(), '\n');
+  for (const char* p = text.data(), *end = p + text.size();
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p)
+    ++records_;
 }
 
 void unit_file::write_record(std::span<const char> bytes) {
@@ -135,6 +180,7 @@ bool unit_file::read_record(std::vector<char>& bytes) {
     eof_ = true;
     return false;
   }
+  give_back_read_ahead();
   uint32_t n = 0;
   const std::size_t got = std::fread(&n, 1, 4, f_);
   if (got == 0) {
@@ -163,13 +209,15 @@ void unit_file::rewind() {
   if (!f_) return;
   std::fflush(f_);
   std::rewind(f_);
+  rpos_ = rend_ = 0;
   eof_ = false;
   writing_ = false;
   records_ = 0;
 }
 
 void unit_file::flush() {
-  if (f_ && std::fflush(f_) != 0) throw io_error("write error in file " + name_ + ": " + std::strerror(errno));
+  if (!f_) return;
+  if (std::fflush(f_) != 0) throw io_error("write error in file " + name_ + ": " + std::strerror(errno));
 }
 
 void unit_file::close() {

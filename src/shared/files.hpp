@@ -50,12 +50,17 @@ class unit_file {
 
  private:
   void begin_write();
+  void give_back_read_ahead();
   std::string name_;
   bool binary_;
   bool readonly_;
   std::FILE* f_ = nullptr;
-  char* buf_ = nullptr;   // line buffer of getline, kept for the life of the file
+  // Text read ahead of the lines returned: bytes [rpos_, rend_) of buf_
+  // (capacity cap_, kept for the life of the file) are not yet read.
+  char* buf_ = nullptr;
   std::size_t cap_ = 0;
+  std::size_t rpos_ = 0;
+  std::size_t rend_ = 0;
   bool eof_ = false;
   bool writing_ = false;
   int64_t records_ = 0;

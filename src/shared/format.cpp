@@ -218,9 +218,89 @@ class format_parser {
 
 }  // namespace
 
+// The columns of the fields of a flat format (see parsed_format::flat).
+void plan_columns(parsed_format& pf) {
+  constexpr std::size_t max_fields = 1000;
+  std::uint64_t column = 0;
+  for (std::uint32_t k = 0; k < pf.edits.size(); ++k) {
+    const edit& e = pf.edits[k];
+    switch (e.kind) {
+      case op::blanks:
+        column += static_cast<std::uint64_t>(e.w);
+        break;
+      case op::integer:
+      case op::fixed:
+      case op::text:
+        if (e.w < 0) return pf.fields.clear();
+        for (std::int32_t r = 0; r < e.rep; ++r) {
+          if (pf.fields.size() >= max_fields || column > 0xffffffffULL) return pf.fields.clear();
+          pf.fields.push_back(column_field{k, static_cast<std::uint32_t>(column)});
+          column += static_cast<std::uint64_t>(e.w);
+        }
+        break;
+      default:
+        return pf.fields.clear();
+    }
+  }
+  pf.flat = true;
+}
+
+// The fields of a flat format on output (see parsed_format::out_fields).
+void plan_output(parsed_format& pf) {
+  constexpr std::size_t max_fields = 1000;
+  out_field next;  // the field being gathered: the text before it so far
+  next.off = 0;
+  std::size_t pending = 0;  // nX blanks not yet followed by anything
+  auto text_len = [&]() { return static_cast<std::uint32_t>(pf.out_text.size()) - next.off; };
+  for (std::uint32_t k = 0; k < pf.edits.size(); ++k) {
+    const edit& e = pf.edits[k];
+    switch (e.kind) {
+      case op::literal:
+        pf.out_text.append(pending, ' ');
+        pending = 0;
+        pf.out_text.append(pf.literals, e.off, e.len);
+        next.last = text_len();
+        break;
+      case op::blanks:
+        pending += static_cast<std::size_t>(e.w);
+        break;
+      case op::integer:
+      case op::fixed:
+      case op::text:
+        for (std::int32_t r = 0; r < e.rep; ++r) {
+          if (pf.out_fields.size() >= max_fields) {
+            pf.out_fields.clear();
+            pf.out_text.clear();
+            return;
+          }
+          pf.out_text.append(pending, ' ');
+          pending = 0;
+          next.edit = k;
+          next.len = text_len();
+          pf.out_fields.push_back(next);
+          next = out_field{};
+          next.off = static_cast<std::uint32_t>(pf.out_text.size());
+        }
+        break;
+      default:
+        pf.out_fields.clear();
+        pf.out_text.clear();
+        return;
+    }
+  }
+  // The end of the format: its literals are written, its trailing blanks not.
+  next.edit = static_cast<std::uint32_t>(pf.edits.size());
+  next.len = next.last;
+  pf.out_text.resize(next.off + next.last);
+  pf.out_fields.push_back(next);
+  pf.flat_out = true;
+}
+
 void parse_format(std::string_view text, parsed_format& pf) {
   pf = parsed_format{};
   format_parser(text, pf).run();
+  plan_columns(pf);
+  plan_output(pf);
 }
 
 format::format(std::string_view text)

@@ -39,6 +39,22 @@ struct edit {
 
 inline constexpr int max_group_depth = 32;
 
+// A field of a flat format on output: its edit, the text before it
+// (out_text[off, off + len)) and the part of that text written when the
+// output ends there (its first `last` characters).
+struct out_field {
+  std::uint32_t edit = 0;
+  std::uint32_t off = 0;
+  std::uint32_t len = 0;
+  std::uint32_t last = 0;
+};
+
+// A field of a flat format on input: its edit and its first column (0-based).
+struct column_field {
+  std::uint32_t edit = 0;
+  std::uint32_t column = 0;
+};
+
 struct parsed_format {
   std::vector<edit> edits;
   std::string literals;
@@ -46,6 +62,22 @@ struct parsed_format {
   // the begin edit of the last top-level group, or 0 (the whole format).
   std::uint32_t reversion = 0;
   bool has_data = false;  // any I, F or A at all
+  // On input, a format of only nX and data edits with widths (no group, no
+  // "/", ":", "$", literal or A without width) reads each variable at a
+  // column known from the text alone: `fields` lists them in order, repeat
+  // counts unrolled (empty, and `flat` false, for any other format).
+  bool flat = false;
+  std::vector<column_field> fields;
+  // On output, a format without group, "/", ":" and "$" writes its k-th item
+  // through its k-th data edit (repeat counts unrolled).  `out_fields` has
+  // one entry per data edit and one for the end of the format; entry k holds
+  // the text written before field k (literals and nX blanks, from
+  // `out_text`), and how much of it is written when the items end before
+  // field k (up to its last literal: nX blanks at the end of a record
+  // vanish).  Empty, and `flat_out` false, for any other format.
+  bool flat_out = false;
+  std::vector<out_field> out_fields;
+  std::string out_text;
 };
 
 // Parses `text` ("(...)") into `pf`; throws format_error naming the text and

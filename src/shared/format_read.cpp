@@ -22,10 +22,13 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "shared/format.hpp"
+#include "shared/format_edits.hpp"
 #include "shared/format_parsed.hpp"
 
 namespace qor::fmt {
@@ -114,9 +117,61 @@ bool equals_nocase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Fw.d field; T is double or float.
+}  // namespace
+
+// The exact path of Fw.d input: a field of blanks, an optional sign, digits
+// and at most one point, whose digits form an integer m that T holds exactly
+// (m <= 2^53 for double, 2^24 for float) and whose scale 10^k is exact in T
+// (|k| <= 22, 10).  Then m * 10^k or m / 10^-k is one IEEE operation on
+// exact operands, correctly rounded: the same value as the correctly
+// rounded conversion of the decimal text.  False for anything else.
 template <class T>
-T read_real(std::string_view field, int d, int column) {
+bool read_fixed_exact(std::string_view field, int d, T& v) {
+  constexpr bool is_double = std::is_same_v<T, double>;
+  constexpr std::uint64_t max_mantissa = is_double ? std::uint64_t{1} << 53 : std::uint64_t{1} << 24;
+  constexpr int max_power = is_double ? 22 : 10;
+  static constexpr std::array<T, 23> powers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const std::size_t n = field.size();
+  std::size_t i = 0;
+  while (i < n && field[i] == ' ') ++i;
+  bool neg = false;
+  if (i < n && (field[i] == '+' || field[i] == '-')) {
+    neg = field[i] == '-';
+    ++i;
+  }
+  // Up to 19 digits cannot overflow m; more are left to the general path.
+  std::uint64_t m = 0;
+  int digits = 0;
+  std::size_t point = std::string_view::npos;  // digits before the point
+  for (; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned>(field[i]) - '0';
+    if (digit < 10) {
+      m = m * 10 + digit;
+      ++digits;
+    } else if (field[i] == '.' && point == std::string_view::npos) {
+      point = static_cast<std::size_t>(digits);
+    } else if (field[i] != ' ') {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 19 || m > max_mantissa) return false;
+  const int decimals = point == std::string_view::npos ? 0 : digits - static_cast<int>(point);
+  // Without a point the last d digits are decimals.
+  const int scale = point != std::string_view::npos ? -decimals : -d;
+  if (scale > max_power || scale < -max_power) return false;
+  const T x = static_cast<T>(m);
+  T r = scale >= 0 ? x * powers[static_cast<std::size_t>(scale)] : x / powers[static_cast<std::size_t>(-scale)];
+  v = neg ? -r : r;
+  return true;
+}
+
+namespace {
+
+// Fw.d field by the general path (any text gfortran reads); T is double or
+// float.
+template <class T>
+T read_real_general(std::string_view field, int d, int column) {
   // The significant characters, blanks removed.
   std::array<char, 256> small;
   std::string big;
@@ -195,29 +250,36 @@ T read_real(std::string_view field, int d, int column) {
   return v;
 }
 
+// Fw.d field: the exact path where it serves, else the general one.
+template <class T>
+T read_real(std::string_view field, int d, int column) {
+  T v;
+  if (read_fixed_exact(field, d, v)) return v;
+  return read_real_general<T>(field, d, column);
+}
+
 void read_text(std::string& var, std::size_t len, std::string_view field) {
   // Aw with w > L keeps the rightmost L columns; w < L pads with blanks.
   if (field.size() >= len) {
-    var.assign(field.substr(field.size() - len));
+    const std::string_view kept = field.substr(field.size() - len);
+    if (var.size() == len)
+      std::memmove(var.data(), kept.data(), len);  // in place: no new text
+    else
+      var.assign(kept);
   } else {
     var.assign(field);
     var.append(len - field.size(), ' ');
   }
 }
 
-void read_item(record_reader& rr, const edit& e, const target& t) {
-  int column = 0;
+// One variable from its field (the columns of the edit, blank-padded).
+void read_value(const edit& e, const target& t, std::string_view fld, int column) {
   switch (t.type()) {
-    case target::kind::int32: {
-      if (e.w < 0) throw format_error("format \"" + rr.fmt().text() + "\": A without width for an integer");
-      const std::string_view fld = rr.field(static_cast<std::size_t>(e.w), column);
+    case target::kind::int32:
       *static_cast<std::int32_t*>(t.ptr()) = read_integer(fld, column);
       return;
-    }
     case target::kind::real64:
     case target::kind::real32: {
-      if (e.w < 0) throw format_error("format \"" + rr.fmt().text() + "\": A without width for a real");
-      const std::string_view fld = rr.field(static_cast<std::size_t>(e.w), column);
       const int d = e.kind == op::fixed ? e.d : 0;
       if (t.type() == target::kind::real64)
         *static_cast<double*>(t.ptr()) = read_real<double>(fld, d, column);
@@ -225,12 +287,40 @@ void read_item(record_reader& rr, const edit& e, const target& t) {
         *static_cast<float*>(t.ptr()) = read_real<float>(fld, d, column);
       return;
     }
-    case target::kind::text: {
-      const std::size_t w = e.w < 0 ? t.length() : static_cast<std::size_t>(e.w);
-      const std::string_view fld = rr.field(w, column);
+    case target::kind::text:
       read_text(*static_cast<std::string*>(t.ptr()), t.length(), fld);
       return;
+  }
+}
+
+void read_item(record_reader& rr, const edit& e, const target& t) {
+  int column = 0;
+  if (e.w < 0 && t.type() != target::kind::text)
+    throw format_error("format \"" + rr.fmt().text() + "\": A without width for " +
+                       (t.type() == target::kind::int32 ? "an integer" : "a real"));
+  const std::size_t w = e.w < 0 ? t.length() : static_cast<std::size_t>(e.w);
+  const std::string_view fld = rr.field(w, column);
+  read_value(e, t, fld, column);
+}
+
+// A flat format (fixed columns, no record change): each variable straight
+// from its columns, with the rules of the general interpreter.
+void read_flat(const parsed_format& pf, std::string_view record, std::span<const target> targets) {
+  std::string pad;  // a field that runs past the end of the record
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    const column_field& cf = pf.fields[k];
+    const edit& e = pf.edits[cf.edit];
+    const std::size_t start = cf.column;
+    const std::size_t w = static_cast<std::size_t>(e.w);
+    std::string_view fld;
+    if (start + w <= record.size()) {
+      fld = record.substr(start, w);
+    } else {
+      pad.assign(w, ' ');
+      if (start < record.size()) pad.replace(0, record.size() - start, record.substr(start));
+      fld = pad;
     }
+    read_value(e, targets[k], fld, static_cast<int>(start) + 1);
   }
 }
 
@@ -241,9 +331,16 @@ struct frame {
 
 }  // namespace
 
+template bool read_fixed_exact<double>(std::string_view, int, double&);
+template bool read_fixed_exact<float>(std::string_view, int, float&);
+
+double read_fixed_general(std::string_view field, int d) { return read_real_general<double>(field, d, 1); }
+float read_fixed_general_float(std::string_view field, int d) { return read_real_general<float>(field, d, 1); }
+
 void read(const format& f, std::string_view record, std::span<const target> targets,
           const record_source& next_record) {
   const parsed_format& pf = f.parsed();
+  if (pf.flat && targets.size() <= pf.fields.size()) return read_flat(pf, record, targets);
   const edit* const edits = pf.edits.data();
   const std::uint32_t n_edits = static_cast<std::uint32_t>(pf.edits.size());
   const std::size_t n_targets = targets.size();

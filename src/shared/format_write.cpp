@@ -64,6 +64,20 @@ struct frame {
 // Returns true when a "$" was met (the last record stays open).
 bool run_write(const format& f, std::string& out, std::span<const item> items, int& records) {
   const parsed_format& pf = f.parsed();
+  // A flat format with no more items than fields: each item into its field
+  // with the text before it, then the text up to the next field.
+  if (pf.flat_out && items.size() < pf.out_fields.size()) {
+    const char* const text = pf.out_text.data();
+    const std::size_t n = items.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const out_field& of = pf.out_fields[k];
+      if (of.len) out.append(text + of.off, of.len);
+      put_item(out, pf.edits[of.edit], items[k]);
+    }
+    const out_field& end = pf.out_fields[n];
+    if (end.last) out.append(text + end.off, end.last);
+    return false;
+  }
   const edit* const edits = pf.edits.data();
   const std::uint32_t n_edits = static_cast<std::uint32_t>(pf.edits.size());
   const std::size_t n_items = items.size();
