@@ -37,6 +37,9 @@
 // file) and a date outside the calendar are run-time input errors.
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,7 @@
 #include "data_input/readers.hpp"
 #include "shared/calendar.hpp"
 #include "shared/errors.hpp"
+#include "shared/format_fast.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
 #include "shared/random.hpp"
@@ -72,17 +76,42 @@ bool has_digit(std::string_view s) {
 // plain number and the fields are taken at once; false for any other text,
 // which the format reads with all its rules.
 bool plain_date(std::string_view s, idate6_t& d) {
-  if (s.size() != 15 || !(s[8] == ' ' || is_digit(s[8]))) return false;
-  for (std::size_t k = 0; k < 15; ++k)
-    if (k != 8 && !is_digit(s[k])) return false;
-  auto number = [&](std::size_t from, std::size_t to) {
-    int32_t v = 0;
-    for (std::size_t k = from; k < to; ++k)
-      if (s[k] != ' ') v = v * 10 + (s[k] - '0');
-    return v;
-  };
-  d = {number(0, 4), number(4, 6), number(6, 8), number(8, 11), number(11, 13), number(13, 15)};
-  return true;
+  if (s.size() != 15) return false;
+  // Every column a digit, but column 9 (the leading column of the hour),
+  // which may be blank: columns 1-8 and 8-15 are tested as two words of
+  // eight characters at once.
+  const bool blank9 = s[8] == ' ';
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, s.data(), 8);
+    std::memcpy(&b, s.data() + 7, 8);
+    if (blank9) b = (b & ~(std::uint64_t{0xff} << 8)) | (std::uint64_t{'0'} << 8);
+    constexpr std::uint64_t high = 0xf0f0f0f0f0f0f0f0ULL, zeros = 0x3030303030303030ULL,
+                            six = 0x0606060606060606ULL, even = 0x00ff00ff00ff00ffULL;
+    auto digits8 = [&](std::uint64_t x) { return (x & high) == zeros && ((x + six) & high) == zeros; };
+    if (!digits8(a) || !digits8(b)) return false;
+    // Digit values, then the two-digit numbers in the even bytes: byte 2k
+    // holds 10 * digit(2k) + digit(2k + 1).
+    const std::uint64_t da = a - zeros, db = b - zeros;
+    const std::uint64_t pa = (da * 10 + (da >> 8)) & even;
+    const std::uint64_t pb = (db * 10 + (db >> 8)) & even;
+    auto pair = [](std::uint64_t p, int k) { return static_cast<int32_t>((p >> (16 * k)) & 0xff); };
+    const auto hour_lead = static_cast<int32_t>((db >> 8) & 0xff);
+    d = {pair(pa, 0) * 100 + pair(pa, 1), pair(pa, 2), pair(pa, 3), hour_lead * 100 + pair(pb, 1), pair(pb, 2),
+         pair(pb, 3)};
+    return true;
+  } else {
+    for (std::size_t k = 0; k < 15; ++k)
+      if (!(is_digit(s[k]) || (k == 8 && blank9))) return false;
+    auto digit = [&](std::size_t k) { return k == 8 && blank9 ? 0 : static_cast<int32_t>(s[k] - '0'); };
+    auto number = [&](std::size_t from, std::size_t to) {
+      int32_t v = 0;
+      for (std::size_t k = from; k < to; ++k) v = v * 10 + digit(k);
+      return v;
+    };
+    d = {number(0, 4), number(4, 6), number(6, 8), number(8, 11), number(11, 13), number(13, 15)};
+    return true;
+  }
 }
 
 // A copied header line that the native reader would take for a data line
@@ -123,10 +152,12 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   const int32_t ncol = fa.nm_columns;
 
   reader_place place{ctx.file(unit).name(), 0, {}};
-  std::string line;
-  line.reserve(256);
+  // The lines are views into the file's buffer: each is used before the next
+  // is read.
+  unit_file& in = ctx.file(unit);
+  std::string_view line;
   auto next_line = [&]() {
-    if (!read_record(ctx, unit, line)) return false;
+    if (!in.read_line_view(line)) return false;
     ++place.line_nr;
     place.text = line;
     return true;
@@ -169,6 +200,23 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       place.fail_field(e);
     }
   };
+  // A data record whose value fields are plain decimal numbers is taken
+  // field by field; any other record goes through the format with all its
+  // rules (and its messages).
+  auto read_record_fields = [&]() {
+    const std::string_view rec(line);
+    const std::size_t n15 = std::min<std::size_t>(rec.size(), 15);
+    date_text.assign(rec.substr(0, n15));
+    date_text.append(15 - n15, ' ');  // a short record reads as blanks past its end
+    for (int32_t c = 0; c < ncol; ++c) {
+      const std::size_t from = 15 + 10 * static_cast<std::size_t>(c);
+      const std::string_view field = from < rec.size() ? rec.substr(from, 10) : std::string_view();
+      if (!fmt::read_plain_fixed(field, 0, v[static_cast<std::size_t>(c)])) {
+        read_fields(record_targets);
+        return;
+      }
+    }
+  };
   qor_out_lines qor_lines(ctx, qunit);
   auto write_time_add = [&]() {
     qor_lines.flush();
@@ -181,11 +229,10 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   take_parameters(st, p);
   st.time_add_sec = -p[2];
   write_time_add();
-  const fmt::format data_format(patch_value_count("(a15,21f10.3,f12.3,f12.3,f13.6)", ncol));
   st.gap_pending = true;
 
-  // Items of a qor_out.dat data line: the date text, the values, the tail.
-  std::vector<fmt::item> items(static_cast<std::size_t>(ncol) + 4, fmt::item(0));
+  // The stored values of a datum, for its qor_out.dat data line.
+  std::array<double, reader_options::max_columns> stored{};
   std::string last_date(15, ' ');
   int32_t nm_time_gaps = 0;
   idate6_t idate{};
@@ -223,12 +270,14 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         continue;
       }
       // A record without a date (a blank line, a blank date text) carries no datum.
+      // A date text of plain digits (the common case) is taken at once.
       const std::string_view text15 = std::string_view(line).substr(0, 15);
-      if (!has_digit(line) || text15.find_first_not_of(' ') == std::string_view::npos) {
+      const bool plain = plain_date(text15, idate);
+      if (!plain && (!has_digit(line) || text15.find_first_not_of(' ') == std::string_view::npos)) {
         WRITE(ctx, 7, skip_entry, " record without a date skipped, line:", place.line_nr, " of file ", place.file);
         continue;
       }
-      read_fields(record_targets);
+      read_record_fields();
 
       // The value window on the raw first value, then the thinning.
       if (IGELE(opt.thr_select_max, v[0]) <= 0 && IGELE(v[0], opt.thr_select_min) <= 0) continue;
@@ -245,8 +294,10 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         return;
       }
       try {
-        const fmt::target date_targets[] = {&idate[0], &idate[1], &idate[2], &idate[3], &idate[4], &idate[5]};
-        if (!plain_date(date_text, idate)) fmt::read(date_format, date_text, date_targets);
+        if (!plain) {
+          const fmt::target date_targets[] = {&idate[0], &idate[1], &idate[2], &idate[3], &idate[4], &idate[5]};
+          fmt::read(date_format, date_text, date_targets);
+        }
       } catch (const fmt::read_error&) {
         const std::string msg = " the date text \"" + date_text + "\" in line " + std::to_string(place.line_nr) +
                                 " of file " + place.file + " cannot be read: the reading of the file ends here";
@@ -285,13 +336,10 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
 
       double tyears = 0.0, thours = 0.0, tdays = 0.0;
       tail.of(t_origin, t, thours, tdays, tyears);
-      std::size_t k = 0;
-      items[k++] = fmt::item(std::string_view(date_text));
-      for (int32_t c = 1; c <= ncol; ++c) items[k++] = fmt::item(fa.value(n, c));
-      items[k++] = fmt::item(thours);
-      items[k++] = fmt::item(tdays);
-      items[k++] = fmt::item(tyears);
-      fmt::write(qor_lines.block(), data_format, items);
+      for (int32_t c = 1; c <= ncol; ++c) stored[static_cast<std::size_t>(c - 1)] = fa.value(n, c);
+      append_dak_data_line(qor_lines.block(), date_text,
+                           std::span<const double>(stored.data(), static_cast<std::size_t>(ncol)), thours, tdays,
+                           tyears);
       qor_lines.line_done();
 
       if (data_limit_reached(ctx, opt, fa)) return;

@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "shared/calendar.hpp"
+#include "shared/format_fast.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"
@@ -91,9 +93,8 @@ double decimal_year(int32_t year, int32_t day_of_year, double days_in_year, int6
 
 // tail_fields::of: thours = t - t_origin, tdays = thours / 24, and the
 // decimal year of t_origin + thours (which may differ from t in its last
-// bit).  Both epochs must fall on the kept day for the shortcut; within it
-// the hour and minute part is kept per minute, and the seconds come from a
-// table of the same quotients.
+// bit).  Both epochs must fall on the kept day for the shortcut; the part
+// of the day comes from the table of the seconds of the day.
 void tail_fields::of(double t_origin, double t, double& thours, double& tdays, double& tyears) {
   thours = t - t_origin;
   tdays = thours / 24.0;
@@ -101,14 +102,14 @@ void tail_fields::of(double t_origin, double t, double& thours, double& tdays, d
   if (day_ != no_day && std::fabs(thr) < 1.0e9 && std::fabs(t) < 1.0e9) {
     const int64_t s = calendar_seconds(thr);
     if (day_of(s) == day_ && (t == thr || day_of(calendar_seconds(t)) == day_)) {
-      const int64_t sec_of_day = s - day_ * 86400;
-      const int64_t minute_of_day = sec_of_day / 60;
-      if (minute_of_day != minute_of_day_) {
-        minute_of_day_ = minute_of_day;
-        minute_part_ = static_cast<int32_t>(minute_of_day / 60) + static_cast<int32_t>(minute_of_day % 60) / 60.0;
+      const auto sec_of_day = static_cast<std::size_t>(s - day_ * 86400);
+      double& fraction = day_fraction_[sec_of_day];
+      if (std::isnan(fraction)) {
+        const int32_t hour = static_cast<int32_t>(sec_of_day / 3600);
+        const int32_t minute = static_cast<int32_t>(sec_of_day % 3600 / 60);
+        fraction = (hour + minute / 60.0 + second_parts()[sec_of_day % 60]) / 24.0;
       }
-      const double day_part =
-          day_of_year_ + (minute_part_ + second_parts()[static_cast<std::size_t>(sec_of_day % 60)]) / 24.0;
+      const double day_part = day_of_year_ + fraction;
       tyears = year_ + day_part / days_in_year_;
       return;
     }
@@ -119,7 +120,6 @@ void tail_fields::of(double t_origin, double t, double& thours, double& tdays, d
   double tminutes = 0.0;
   ABSHR_IN_YEARS(t_origin, t, tyears, d, thours, tdays, tminutes);
   day_ = no_day;
-  minute_of_day_ = -1;
   if (!(std::fabs(thr) < 1.0e9 && std::fabs(t) < 1.0e9)) return;
   idate6_t date{};
   double thr_date = thr;
@@ -136,6 +136,7 @@ void tail_fields::of(double t_origin, double t, double& thours, double& tdays, d
   const double days_in_year = static_cast<double>(static_cast<int64_t>(h_dec31 / 24.0) - first + 1);
   if (day_of(calendar_seconds(t)) != day) return;
   if (decimal_year(date[0], day_of_year, days_in_year, s - day * 86400) != tyears) return;
+  if (day_fraction_.empty()) day_fraction_.assign(86400, std::nan(""));
   day_ = day;
   year_ = date[0];
   day_of_year_ = day_of_year;
@@ -151,6 +152,35 @@ void qor_out_lines::flush() {
   if (block_.empty()) return;
   write_text(ctx_, unit_, block_);
   block_.clear();
+}
+
+void append_dak_data_line(std::string& out, std::string_view date_text, std::span<const double> values,
+                          double thours, double tdays, double tyears) {
+  const std::string_view date = date_text.substr(0, 15);
+  const std::size_t at = out.size();
+  const std::size_t len = 15 + 10 * values.size() + 12 + 12 + 13 + 1;
+  out.resize(at + len);
+  char* p = out.data() + at;
+  std::memset(p, ' ', len - 1);
+  std::memcpy(p + 15 - date.size(), date.data(), date.size());  // A15 right-justifies a shorter text
+  p += 15;
+  bool done = true;
+  for (const double v : values) {
+    done = done && fmt::fixed_into_blank_field<3>(p, v, 10);
+    p += 10;
+  }
+  done = done && fmt::fixed_into_blank_field<3>(p, thours, 12) && fmt::fixed_into_blank_field<3>(p + 12, tdays, 12) &&
+         fmt::fixed_into_blank_field<6>(p + 24, tyears, 13);
+  p[37] = '\n';
+  if (done) return;
+  // A value the short way does not decide: the whole line field by field
+  // through the engine's F edit.
+  out.resize(at + 15);
+  for (const double v : values) fmt::append_fixed(out, v, 10, 3);
+  fmt::append_fixed(out, thours, 12, 3);
+  fmt::append_fixed(out, tdays, 12, 3);
+  fmt::append_fixed(out, tyears, 13, 6);
+  out += '\n';
 }
 
 std::string patch_value_count(std::string_view format_text, int32_t n) {

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data_input/reader_options.hpp"
 #include "shared/format.hpp"
@@ -43,9 +45,10 @@ void write_qor_out_waves(run_context& ctx, int32_t unit, const reader_options& o
 // per day of data: the first epoch of a day goes through ABSHR_IN_YEARS, and
 // the year, the day of the year and the length of the year it lies in are
 // kept; a later epoch of the same day (rounded to the second as the calendar
-// rounds it) only adds its time of day, whose hour and minute part is kept
-// for the minute.  The kept day is taken only after
-// the shortcut has given the calendar's own value for that first epoch.
+// rounds it) only adds its part of the day, which is the same on every day
+// for the same second of the day and is kept per second.  The kept day is
+// taken only after the shortcut has given the calendar's own value for that
+// first epoch.
 class tail_fields {
  public:
   void of(double t_origin, double t, double& thours, double& tdays, double& tyears);
@@ -56,11 +59,12 @@ class tail_fields {
   int32_t year_ = 0;
   int32_t day_of_year_ = 0;     // 0 on 1 January
   double days_in_year_ = 0.0;  // 365 or 366
-  int64_t minute_of_day_ = -1;  // the minute of the kept hour and minute part
-  double minute_part_ = 0.0;    // hour + minute / 60.0 of that minute
+  // The part of the day of each second of the day, (hour + minute / 60.0 +
+  // second / 3600.0) / 24.0, filled as the seconds come (NaN: not yet).
+  std::vector<double> day_fraction_;
 };
 
-// The data lines of qor_out.dat gathered into blocks of some 64 KiB, so that
+// The data lines of qor_out.dat gathered into blocks of some 1 MiB, so that
 // a file of millions of lines is written with few calls.  Every other write
 // on the file (a command line) first writes the lines gathered before it.
 // The reader flushes when it ends, also when it ends by an exception, so
@@ -78,11 +82,19 @@ class qor_out_lines {
   void flush();
 
  private:
-  static constexpr std::size_t block_size = std::size_t{1} << 16;
+  static constexpr std::size_t block_size = std::size_t{1} << 20;  // above the stream buffer: written through
   run_context& ctx_;
   int32_t unit_;
   std::string block_;
 };
+
+// One data line of the marker-line reader in qor_out.dat, with its '\n':
+// (a15,NNf10.3,f12.3,f12.3,f13.6) of the date text (its first 15
+// characters, blank-padded), the values, the hours and days since t_origin
+// and the decimal year: the characters the format engine writes, field by
+// field without the interpretation of the format text.
+void append_dak_data_line(std::string& out, std::string_view date_text, std::span<const double> values,
+                          double thours, double tdays, double tyears);
 
 // The format text with the repeat count "21" of its value field replaced by
 // n written with two digits: "(a15,21f10.3,...)" becomes "(a15,03f10.3,...)".

@@ -61,12 +61,26 @@ unit_file::unit_file(std::string_view name, std::string_view mode, bool binary)
 }
 
 unit_file::~unit_file() {
-  if (f_) std::fclose(f_);
+  if (f_) {
+    try {
+      cut_at_position();
+    } catch (const io_error&) {
+      // Nothing to report from here: the end stays as the writes left it.
+    }
+    std::fclose(f_);
+  }
   std::free(buf_);
 }
 
 bool unit_file::read_line(std::string& line) {
-  line.clear();
+  std::string_view view;
+  const bool got = read_line_view(view);
+  line.assign(view);
+  return got;
+}
+
+bool unit_file::read_line_view(std::string_view& line) {
+  line = {};
   if (eof_ || !f_) return false;
   if (writing_) {
     // A read after writes: only the end of the file follows.
@@ -116,8 +130,8 @@ bool unit_file::read_line(std::string& line) {
     }
     const char* start = buf_ + (rpos_ - len - (nl ? 1 : 0));
     if (len > 0 && start[len - 1] == '\r') --len;
-    line.assign(start, len);
-    if (rpos_ == rend_) rpos_ = rend_ = 0;
+    line = std::string_view(start, len);
+    if (rpos_ == rend_) rpos_ = rend_ = 0;  // the next read starts at the front (after this line is used)
     ++records_;
     return true;
   }
@@ -138,7 +152,14 @@ void unit_file::begin_write() {
   if (readonly_) throw io_error("file " + name_ + " is open for reading only");
   if (!writing_) {
     give_back_read_ahead();
-    // The first write after reading cuts the file at the present position.
+    // The first write after reading cuts the file at the present position:
+    // the old content after the text written is no longer part of it.  The
+    // cut is made where the writing ends (flush, rewind, close), so that a
+    // file written anew over an old one overwrites its blocks in place: a
+    // file cut to nothing at once and written again costs the file system
+    // the freeing and the allocation of all its blocks, more than the
+    // writing itself.  A run that ends by an error closes its files, so the
+    // cut is made then too.
     // A device such as /dev/null has no length to cut and no position.
     std::fflush(f_);
     struct stat st {};
@@ -146,11 +167,22 @@ void unit_file::begin_write() {
       std::fseek(f_, 0, SEEK_CUR);
     } else {
       const off_t pos = ftello(f_);
-      if (pos < 0 || fseeko(f_, pos, SEEK_SET) != 0 || ftruncate(fileno(f_), pos) != 0)
+      if (pos < 0 || fseeko(f_, pos, SEEK_SET) != 0)
         throw io_error("cannot write file " + name_ + ": " + std::strerror(errno));
+      cut_pending_ = pos < st.st_size;
     }
     writing_ = true;
   }
+}
+
+// The cut of the first write, at the end of the text written so far.
+void unit_file::cut_at_position() {
+  if (!cut_pending_) return;
+  cut_pending_ = false;
+  if (std::fflush(f_) != 0) throw io_error("write error in file " + name_ + ": " + std::strerror(errno));
+  const off_t pos = ftello(f_);
+  if (pos < 0 || ftruncate(fileno(f_), pos) != 0)
+    throw io_error("cannot write file " + name_ + ": " + std::strerror(errno));
 }
 
 void unit_file::write_text(std::string_view text) {
@@ -207,6 +239,7 @@ bool unit_file::read_record(std::vector<char>& bytes) {
 
 void unit_file::rewind() {
   if (!f_) return;
+  cut_at_position();
   std::fflush(f_);
   std::rewind(f_);
   rpos_ = rend_ = 0;
@@ -217,11 +250,19 @@ void unit_file::rewind() {
 
 void unit_file::flush() {
   if (!f_) return;
+  cut_at_position();
   if (std::fflush(f_) != 0) throw io_error("write error in file " + name_ + ": " + std::strerror(errno));
 }
 
 void unit_file::close() {
   if (f_) {
+    try {
+      cut_at_position();
+    } catch (const io_error&) {
+      std::fclose(f_);
+      f_ = nullptr;
+      throw;
+    }
     const bool failed = std::fclose(f_) != 0;
     f_ = nullptr;
     if (failed) throw io_error("cannot close file " + name_ + ": " + std::strerror(errno));

@@ -36,6 +36,9 @@ class unit_file {
   // Text: reads one line (without its '\n' and one trailing CR).  Returns
   // false at the end of the file; the end is sticky.
   bool read_line(std::string& line);
+  // The same line as a view into the file's buffer, valid until the next
+  // read, write, rewind or close of the file (for long data files).
+  bool read_line_view(std::string_view& line);
   // Text: writes the text as it stands (records ended by '\n').
   void write_text(std::string_view text);
 
@@ -51,6 +54,7 @@ class unit_file {
  private:
   void begin_write();
   void give_back_read_ahead();
+  void cut_at_position();
   std::string name_;
   bool binary_;
   bool readonly_;
@@ -63,6 +67,7 @@ class unit_file {
   std::size_t rend_ = 0;
   bool eof_ = false;
   bool writing_ = false;
+  bool cut_pending_ = false;  // the old content after the text written is still to be cut off
   int64_t records_ = 0;
 };
 

@@ -102,6 +102,31 @@ TEST(DataDak, DateTextWithSeconds) {
   EXPECT_DOUBLE_EQ(res.fa.thr(1), h2004 + 12.0 + 30.0 / 3600.0);
 }
 
+// Date texts of plain digits are taken at once, the others through the
+// format (I4,2I2,I3,2I2), where blanks count as zeros: the same hours either
+// way, worked by hand from 2004-01-01.
+TEST(DataDak, DateTextsPlainAndThroughTheFormat) {
+  struct row {
+    const char* text;
+    double hours_after_2004;
+  };
+  const row rows[] = {
+      {"20040101 000000", 0.0},
+      {"20040229 235959", (31 + 28) * 24.0 + 23.0 + 59.0 / 60.0 + 59.0 / 3600.0},
+      {"20041231 123456", 365 * 24.0 + 12.0 + 34.0 / 60.0 + 56.0 / 3600.0},
+      {"200401021000000", 24.0 + 100.0},  // the hour field is three columns: 100 hours
+      {"20040102  70000", 24.0 + 7.0},    // blank leading column of the hour
+      {"2004 102 070000", 24.0 + 7.0},    // a blank in the month: read by the format
+      {"20040102 07 0 0", 24.0 + 7.0},    // blanks in minute and second
+  };
+  for (const row& c : rows) {
+    logged_run r;
+    const auto res = read_with(r, "DAK", marker_file(marker_record(c.text, {"1"})));
+    ASSERT_EQ(res.fa.nmdata_file, 1) << c.text;
+    EXPECT_DOUBLE_EQ(res.fa.thr(1), h2004 + c.hours_after_2004) << c.text;
+  }
+}
+
 TEST(DataDak, ValueWindow) {
   struct row {
     double lo, hi;
