@@ -20,7 +20,7 @@ std::string_view from_column_2(const std::string& record) {
 
 }  // namespace
 
-void OUT_TEXT(run_context& ctx, int32_t unit) {
+void OUT_TEXT(run_context& ctx, int32_t unit, std::string_view listed_path) {
   out_text_state& st = ctx.out_text;
   const std::string path(name_before_blank(ctx.fname_out));
   const std::string data_name(name_before_blank(ctx.dname));
@@ -33,7 +33,7 @@ void OUT_TEXT(run_context& ctx, int32_t unit) {
     write_line(ctx, st.unit_index, "output files:");
   }
   ++st.nm_calls;
-  write_line(ctx, st.unit_index, path);
+  write_line(ctx, st.unit_index, listed_path.empty() ? std::string_view(path) : listed_path);
 
   // Find the first section whose header word occurs in the path.
   REWIND(ctx, st.unit_text);
