@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/obs_equations.hpp"
+#include "analysis/segments.hpp"
 #include "analysis/solve_passes.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"
@@ -58,6 +59,7 @@ void ANALYSIS(run_context& ctx, option_state& st, data_series& ds) {
     return;
   }
 
+  check_nontidal_interval(ctx, st.rec.nontidal_interval);
   ANALYSIS_WAVES(ctx, st, ds, a);
 
   // The estimation: the observation equations of every window, their
@@ -67,7 +69,7 @@ void ANALYSIS(run_context& ctx, option_state& st, data_series& ds) {
   obs_filters filt;
   OBS_EQUATIONS(ctx, st, ds, a, lay, sol, filt);
   invmat_state inv;
-  SOLVE_PASSES(ctx, st, ds, a, lay, sol, inv);
+  SOLVE_PASSES(ctx, st, ds, a, lay, sol, inv, filt.fo);
   ANALYSIS_END(ctx);
 }
 

@@ -40,6 +40,9 @@ struct solution_record {
   std::vector<double> window_noise;  // (nmwindows)
   double weight_mean = 0.0;
   double drift_last = 0.0;
+  // First regression coefficient of each channel slot c = 2 .. nm_channels
+  // at index c - 1 (the results tables write it; the data residuals read it).
+  std::array<double, 10> regr_coef_first{};
   std::array<double, 49> ratio_cln_wn{};  // (0:48)
   int32_t nmdata_used = 0;
   double thr_mid_record = 0.0, thr_half_record = 0.0;

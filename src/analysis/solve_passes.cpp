@@ -2,11 +2,19 @@
 
 #include "analysis/solve_passes.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "analysis/moving_elim.hpp"
+#include "analysis/segments.hpp"
+#include "results/dataresid.hpp"
 #include "shared/calendar.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
+#include "results/outdelka.hpp"
+#include "results/outtit.hpp"
+#include "results/residfn.hpp"
+#include "tides/signal.hpp"
 
 namespace qor {
 
@@ -45,40 +53,63 @@ void FIRST_SOLUTION(run_context& ctx, invmat_state& inv, const unknowns_layout& 
   sol.nm_obs_equations = sol.nmallobseq;
 }
 
-void SOLVE_PASSES(run_context& ctx, option_state& st, const data_series& /*ds*/, analysis_setup& a,
-                  const unknowns_layout& lay, solution_record& sol, invmat_state& inv) {
+void SOLVE_PASSES(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a,
+                  const unknowns_layout& lay, solution_record& sol, invmat_state& inv, const filter_outputs& fo) {
   const options_record& rec = st.rec;
   const common_options& com = st.com;
   FIRST_SOLUTION(ctx, inv, lay, sol);
-  OUTTIT_STANDIN(ctx, sol);
+  sol.nmdata_used = OUTTIT(ctx, rec, ds, a);
   write_line(ctx, 7, "");
 
   // The moving elimination (re-solutions of ranges of windows) follows the
   // first solution when asked for.
   int32_t first_call_value = 0;
-  if (com.moving_elim[0] > 0) MOVING_ELIM_STANDIN(ctx);
+  if (com.moving_elim[0] > 0)
+    MOVING_ELIM(ctx, inv, lay, sol, solviter_options_of(st), ds, a, st.com.moving_elim, first_call_value);
 
-  const solviter_options opt = solviter_options_of(st);
+  solviter_options opt = solviter_options_of(st);
   const int32_t nr_pass_last = pass_last(rec.nm_iter, com.ind_freq_weights, com.ind_weight_noise);
   const double factor = overlap_factor(a.twindow, a.twindow_shift, rec.opt_a75);
+  outdelka_state results_state;  // the results tables keep their state over the passes
+  residfn_state residfn_kept;    // the residuals keep their arrays and files over the passes
   for (int32_t pass = 0; pass <= nr_pass_last; ++pass) {
     sol.nriteration = pass;
     if (pass >= 1) SOLVITER(ctx, inv, lay, sol, opt, first_call_value);
-    RESIDFN_STANDIN(ctx, sol);
+    RESIDFN(ctx, st, ds, a, lay, sol, residfn_kept);
+    opt.weights_noise = st.com.weights_noise;  // set in the pass nm_iter for the weighted pass
     for (double& r : sol.ratio_cln_wn) r *= factor;
-    OUTDELKA_STANDIN(ctx, sol);
+    OUTDELKA(ctx, st, ds, a, lay, sol, results_state);
     if (rec.opt_a35 > 0 && pass == rec.nm_iter) {
       double t = 0.0;
       TIMESEC(ctx, ">start data residuals:", t, 6);
-      DATARESID_STANDIN(ctx, sol);
+      DATARESID(ctx, st, ds, a, lay, sol);
       GPR(ctx, "drift_last:", sol.drift_last);
       TIMESEC(ctx, ">end data residuals:", t, 6);
     }
   }
 
   if (com.nm_zpolyn > 0) sol.drift_last = 0.0;
-  SIGNAL_STANDIN(ctx, sol);
-  if (IGELE(rec.nontidal_interval[0], 0.0) != 0 || a.nm_tvsegments > 1) SEGMENTS_STANDIN(ctx);
+  {
+    // The prediction from the estimates of the last pass.
+    signal_estimates est;
+    est.xunkn = sol.xunkn;
+    est.msd_unkn = sol.msd_unkn;
+    est.nrx_tidal_last = lay.nrx_tidal_last;
+    est.ratio_cln_wn = sol.ratio_cln_wn;
+    est.drift_last = sol.drift_last;
+    est.nm_zfreq = com.nm_zfreq;
+    est.wangv_zfreq.assign(com.wangv_zfreq.begin(), com.wangv_zfreq.end());
+    est.nrx_zfreq_last = lay.nrx_zfreq_last;
+    est.nm_zpolyn = com.nm_zpolyn;
+    est.nrx_zpol_last = lay.nrx_zpol_last;
+    est.thr_mid_record = sol.thr_mid_record;
+    est.thr_half_record = sol.thr_half_record;
+    est.nrx_zreg_first = lay.nrx_zreg_first;
+    est.nm_z_regr = a.nm_z_regr;
+    const station_span stations(st.rec.station.rows.data(), static_cast<std::size_t>(std::max(rec.nm_files, 1)));
+    SIGNAL(ctx, a.ts, stations, a.waves, a.groups, a.phase, a.nr_recursion_step, ds, est, com);
+  }
+  if (IGELE(rec.nontidal_interval[0], 0.0) != 0 || a.nm_tvsegments > 1) SEGMENTS(ctx, st, ds, a, lay, sol, inv, fo);
 }
 
 }  // namespace qor

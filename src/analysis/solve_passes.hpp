@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "analysis/analysis.hpp"
+#include "analysis/filters.hpp"
 #include "analysis/invmat_1d.hpp"
 #include "analysis/solution_record.hpp"
 #include "analysis/solviter.hpp"
@@ -31,19 +32,12 @@ void FIRST_SOLUTION(run_context& ctx, invmat_state& inv, const unknowns_layout& 
 
 // The first solution, the title page and the passes; each pass: SOLVITER
 // from pass 1 on, the residuals, the overlap correction of the MSD ratios,
-// the results, and the data residuals in pass nm_iter when asked for.  Then
-// drift_last := 0 with a Z polynomial and the prediction.  The results
-// procedures are stand-ins for now (one run-log line each).
+// the results, and the data residuals in pass nm_iter when asked for; the
+// moving elimination after the title page when asked for.  Then
+// drift_last := 0 with a Z polynomial, the prediction, and the analysis by
+// segments when asked for.  The saved window filters fo serve the running
+// wave of the analysis by segments.
 void SOLVE_PASSES(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a,
-                  const unknowns_layout& lay, solution_record& sol, invmat_state& inv);
-
-// ---- Stand-ins of the results procedures (one run-log line each) ----
-void OUTTIT_STANDIN(run_context& ctx, solution_record& sol);
-void RESIDFN_STANDIN(run_context& ctx, solution_record& sol);
-void OUTDELKA_STANDIN(run_context& ctx, const solution_record& sol);
-void DATARESID_STANDIN(run_context& ctx, solution_record& sol);
-void SIGNAL_STANDIN(run_context& ctx, const solution_record& sol);
-void MOVING_ELIM_STANDIN(run_context& ctx);
-void SEGMENTS_STANDIN(run_context& ctx);
+                  const unknowns_layout& lay, solution_record& sol, invmat_state& inv, const filter_outputs& fo);
 
 }  // namespace qor

@@ -152,6 +152,7 @@ TEST(Passes, AnalysisRunsThePassesToTheNormalEnd) {
   t.hourly_series(24 * 30);
   t.st.rec.nm_iter = 1;
   t.st.com.ind_freq_weights = 1;
+  test::write_file("out_text.inp", " .dat\n end_text\n");  // an empty explanatory block for every result file
   try {
     ANALYSIS(t.f.ctx, t.st, t.ds);
     ADD_FAILURE() << "the analysis returned";
@@ -160,7 +161,9 @@ TEST(Passes, AnalysisRunsThePassesToTheNormalEnd) {
   }
   const std::string log = t.log();
   EXPECT_NE(log.find(">start creating observational and normal equations"), std::string::npos);
-  EXPECT_NE(log.find("RESIDFN (residuals, MSD, weights, bad intervals) not built yet, pass:2"), std::string::npos);
+  EXPECT_NE(log.find("global criterion AIC (Akaike): "), std::string::npos);
+  EXPECT_NE(log.find(", iteration: 02"), std::string::npos);
+  EXPECT_EQ(log.find(", iteration: 03"), std::string::npos);
   EXPECT_EQ(log.find("pass:3"), std::string::npos);
   EXPECT_NE(t.console().find(">Normal end of the program QOR/2006"), std::string::npos);
 }

@@ -40,6 +40,7 @@ struct setup_fixture {
   void shipped_files() const {
     write_file("tamura.inp", read_file(example_dir + "tamura.inp"));
     write_file("groups.inp", read_file(example_dir + "groups.inp"));
+    write_file("out_text.inp", read_file(example_dir + "out_text.inp"));
   }
 
   // n hourly data from t0, one block, windows of 24 data (the rest at the

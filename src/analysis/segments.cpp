@@ -1,0 +1,267 @@
+// SEGMENTS and its members: the analysis by segments with the running
+// non-tidal wave.
+
+#include "analysis/segments.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "analysis/obs_equations.hpp"
+#include "results/tv_outputs.hpp"
+#include "shared/calendar.hpp"
+#include "shared/format.hpp"
+#include "shared/io.hpp"
+#include "shared/prints.hpp"
+
+namespace qor {
+
+namespace {
+
+constexpr double deg2rad = 0.017453292519943295;
+
+std::size_t at(int32_t i) { return static_cast<std::size_t>(i - 1); }
+
+}  // namespace
+
+void check_nontidal_interval(run_context& ctx, const std::array<double, 3>& ni) {
+  static const fmt::format values("(A,3F14.8)");
+  if (IGELE(ni[0], 0.0) == 0) return;
+  if (ni[0] > 0.0 && ni[2] > 0.0 && ni[1] >= ni[0]) return;
+  const char* text = "the non-tidal interval needs 0 < lower <= upper frequency and a step above 0 (deg/h), not:";
+  WRITE(ctx, 6, values, std::string(" ") + text, ni[0], ni[1], ni[2]);
+  WRITE(ctx, 7, values, text, ni[0], ni[1], ni[2]);
+  stop_run(ctx);
+}
+
+int32_t nontidal_steps(const std::array<double, 3>& ni) {
+  if (!(ni[0] > 0.0) || !(ni[2] > 0.0)) return 0;
+  return std::max(0, static_cast<int32_t>((ni[1] - ni[0]) / ni[2]));
+}
+
+int32_t nontidal_last_step(const std::array<double, 3>& ni) {
+  const int32_t nm = nontidal_steps(ni);
+  for (int32_t s = 0; s <= nm; ++s)
+    if (IGELE(ni[0] + s * ni[2], ni[1]) > 0) return std::max(s - 1, 0);
+  return nm;
+}
+
+int32_t nearest_band(double fc, std::span<const double> freq_bands, int32_t nmomegas) {
+  int32_t best = 1;
+  double d_best = 0.0;
+  for (int32_t k = 1; k <= nmomegas && at(k) < freq_bands.size(); ++k) {
+    const double d = std::fabs(fc - freq_bands[at(k)]);
+    if (k == 1 || d < d_best) {
+      best = k;
+      d_best = d;
+    }
+    if (d == 0.0) break;
+  }
+  return best;
+}
+
+std::vector<double> running_response(double fc, const data_series& ds, const filter_outputs& fo, int32_t power_drift,
+                                     int32_t nr_filt_last) {
+  std::vector<double> resp(2 * static_cast<std::size_t>(std::max(nr_filt_last, 0)), 0.0);
+  if (ds.nmwindows < 1 || fo.filt_coef_saved.empty()) return resp;
+  const int32_t first = ds.window(1, 1);
+  const int32_t last = ds.window(2, 1);
+  const double tw = (ds.thr(first) + ds.thr(last)) / 2.0;
+  const double omega = fc * deg2rad;
+  for (int32_t j = 1; j <= nr_filt_last; ++j) {
+    const int32_t col = power_drift + 1 + j;
+    if (col > fo.ncol_design) continue;
+    double c = 0.0, s = 0.0;
+    for (int32_t i = first; i <= last && i - first + 1 <= fo.nmdata_window_max; ++i) {
+      const double f = fo.coef_saved(i - first + 1, col);
+      c += std::cos(omega * (ds.thr(i) - tw)) * f;
+      s += std::sin(omega * (ds.thr(i) - tw)) * f;
+    }
+    resp[2 * at(j)] = c;
+    resp[2 * at(j) + 1] = s;
+  }
+  return resp;
+}
+
+void SET_RUNNING_COLUMNS(const running_columns& rc, const data_series& ds, const unknowns_layout& lay,
+                         solution_record& sol, int32_t first, int32_t last) {
+  const double omega = rc.wangv * deg2rad;
+  const double c_step = std::cos(omega * rc.twindow);
+  const double s_step = std::sin(omega * rc.twindow);
+  double tr_prev = -999999.0;
+  double sn = 0.0, cs = 1.0;
+  const std::size_t col_x = at(lay.nrx_nontid_first);
+  const std::size_t col_y = at(lay.nrx_nontid_last);
+  for (int32_t w = first; w <= last; ++w) {
+    if (sol.window_elim_flags[at(w)] >= 1) continue;
+    const int32_t d1 = ds.window(1, w);
+    const double tw = (ds.thr(d1) + ds.thr(ds.window(2, w))) / 2.0;
+    const double tr = tw - rc.t_origin + (ds.itime(d1) - ds.itime(1)) / 360000.0;
+    if (IGELE(tr - tr_prev, rc.twindow) == 0) {
+      // One window further on: the phase turns by omega twindow.
+      const double sn_next = sn * c_step + cs * s_step;
+      cs = cs * c_step - sn * s_step;
+      sn = sn_next;
+    } else {
+      sn = std::sin(omega * tr);
+      cs = std::cos(omega * tr);
+    }
+    tr_prev = tr;
+    const double w_window = rc.interval_weights ? 1.0 / sol.window_noise[at(w)] : 1.0;
+    for (int32_t j = 1; j <= sol.nr_filt_last; ++j) {
+      double wt = w_window;
+      if (rc.weighted_pass && static_cast<std::size_t>(j) < rc.pass_weights.size())
+        wt *= rc.pass_weights[static_cast<std::size_t>(j)];
+      const double c = rc.nt_resp[2 * at(j)];
+      const double s = rc.nt_resp[2 * at(j) + 1];
+      float* row = sol.row(j, w);
+      if (j % 2 == 1) {  // sine filter
+        row[col_x] = static_cast<float>(-s * sn * wt);
+        row[col_y] = static_cast<float>(s * cs * wt);
+      } else {  // cosine filter
+        row[col_x] = static_cast<float>(c * cs * wt);
+        row[col_y] = static_cast<float>(c * sn * wt);
+      }
+    }
+  }
+}
+
+int32_t SEGMENT_NORMALS(solution_record& sol, int32_t first, int32_t last, int32_t ind_z, bool interval_weights) {
+  std::fill(sol.nmat_packed.begin(), sol.nmat_packed.end(), 0.0);
+  std::fill(sol.aty.begin(), sol.aty.end(), 0.0);
+  sol.yty = 0.0;
+  const int32_t j_first = ind_z >= 1 ? 0 : 1;
+  int32_t taken = 0;
+  for (int32_t w = first; w <= last; ++w) {
+    if (sol.window_elim_flags[at(w)] >= 1) continue;
+    ++taken;
+    const double w_window = interval_weights ? 1.0 / sol.window_noise[at(w)] : 1.0;
+    for (int32_t j = j_first; j <= sol.nr_filt_last; ++j)
+      normal_add_row(sol.row(j, w), sol.rhs(j, w) * w_window, sol.nunkn, sol.nmat_packed, sol.aty, sol.yty);
+  }
+  return taken;
+}
+
+void RUNNING_PAIR_NORMALS(solution_record& sol, int32_t first, int32_t last, int32_t ind_z, bool interval_weights) {
+  const int32_t n = sol.nunkn;
+  for (int32_t k = n - 1; k <= n; ++k) {
+    sol.aty[at(k)] = 0.0;
+    for (int32_t i = 1; i <= k; ++i) sol.nmat_packed[at((k * k - k) / 2 + i)] = 0.0;
+  }
+  const int32_t j_first = ind_z >= 1 ? 0 : 1;
+  for (int32_t w = first; w <= last; ++w) {
+    if (sol.window_elim_flags[at(w)] >= 1) continue;
+    const double w_window = interval_weights ? 1.0 / sol.window_noise[at(w)] : 1.0;
+    for (int32_t j = j_first; j <= sol.nr_filt_last; ++j) {
+      const float* row = sol.row(j, w);
+      const double y = sol.rhs(j, w) * w_window;
+      for (int32_t k = n - 1; k <= n; ++k) {
+        const double rk = row[at(k)];
+        sol.aty[at(k)] += rk * y;
+        double* col = sol.nmat_packed.data() + (k * k - k) / 2;
+        for (int32_t i = 1; i <= k; ++i) col[at(i)] += static_cast<double>(row[at(i)]) * rk;
+      }
+    }
+  }
+}
+
+void SEGMENTS(run_context& ctx, option_state& st, const data_series& ds, const analysis_setup& a,
+              const unknowns_layout& lay, solution_record& sol, invmat_state& inv, const filter_outputs& fo) {
+  static const fmt::format segment_line("(A,I4,A,I4,A)");
+  static const fmt::format running_line("(A,F8.4,A,2F8.4)");
+  const options_record& rec = st.rec;
+  const common_options& com = st.com;
+  const std::array<double, 3>& ni = rec.nontidal_interval;
+
+  // The running pair is solved with the rest from here on.
+  const bool running = ni[0] > 0.0 && lay.nunkn >= lay.mxall + 2;
+  const int32_t nm_tv_steps = running ? nontidal_steps(ni) : 0;
+  const int32_t last_step = running ? nontidal_last_step(ni) : 0;
+  double ratio_running = 1.0;
+  std::vector<double> nt_resp;
+  if (running) {
+    const double fc = (ni[0] + ni[1]) / 2.0;
+    const int32_t band = nearest_band(fc, rec.freq_bands, rec.nmomegas);
+    ratio_running = sol.ratio_cln_wn[static_cast<std::size_t>(band)];
+    nt_resp = running_response(fc, ds, fo, rec.power_drift, sol.nr_filt_last);
+  }
+
+  // The rows carry the window weight under interval weights and, after the
+  // weighted pass, its filter weight too; the running columns get the same.
+  running_columns rc;
+  rc.t_origin = com.t_origin;
+  rc.twindow = a.twindow;
+  rc.nt_resp = nt_resp;
+  rc.interval_weights = rec.ind_weights_mode == 1;
+  rc.weighted_pass = sol.nriteration > rec.nm_iter;
+  std::vector<double> pass_weights(static_cast<std::size_t>(sol.nr_filt_last + 1), 1.0);
+  for (int32_t j = 0; j <= sol.nr_filt_last && j <= 100; ++j) {
+    double wj = 1.0;
+    if (com.ind_freq_weights > 0) wj = com.weights_freq[static_cast<std::size_t>(j)];
+    if (com.ind_weight_noise == 2) wj = com.weights_noise[static_cast<std::size_t>(j)];
+    pass_weights[static_cast<std::size_t>(j)] = wj;
+  }
+  rc.pass_weights = pass_weights;
+
+  write_line(ctx, 7, ">time variations by analysis of segments");
+  tv_output_state out;
+  const rtri_layout rl = rtri_layout_of(lay);
+  for (int32_t k = 1; k <= a.nm_tvsegments; ++k) {
+    const int32_t first = a.tvseg_windows[at(k)][0];
+    const int32_t last = a.tvseg_windows[at(k)][1];
+    WRITE(ctx, 6, segment_line, " segment nr:", k, " of all:", a.nm_tvsegments, " segments");
+    WRITE(ctx, 7, segment_line, " segment nr:", k, " of all:", a.nm_tvsegments, " segments");
+    int32_t taken = 0;
+    double yty_base = 0.0;
+    for (int32_t s = 0; s <= nm_tv_steps; ++s) {
+      double wangv = 0.0;
+      if (running) {
+        wangv = ni[0] + s * ni[2];
+        if (s % 100 == 0) {
+          WRITE(ctx, 6, running_line, " running freq.:", wangv / 15.0, " between:", ni[0] / 15.0, ni[1] / 15.0);
+          WRITE(ctx, 7, running_line, " running freq.:", wangv / 15.0, " between:", ni[0] / 15.0, ni[1] / 15.0);
+        }
+        if (IGELE(wangv, ni[1]) > 0) break;
+        rc.wangv = wangv;
+        SET_RUNNING_COLUMNS(rc, ds, lay, sol, first, last);
+      }
+      // Step 0 sums the segment's equations anew; a later step changes the
+      // running pair only, on the matrix and y'y of the step before.
+      if (s == 0) {
+        taken = SEGMENT_NORMALS(sol, first, last, com.ind_z, rc.interval_weights);
+        yty_base = sol.yty;
+      } else {
+        sol.nmat_packed = sol.nmat_backup;
+        sol.yty = yty_base;
+        RUNNING_PAIR_NORMALS(sol, first, last, com.ind_z, rc.interval_weights);
+      }
+      const int32_t nmallobseq = taken * sol.nr_filt_last;
+      double t = 0.0;
+      TIMESEC(ctx, ">start solving equations:", t, 7);
+      sol.nmat_backup = sol.nmat_packed;
+      int32_t jwxxill = 0;
+      INVMAT_1D(ctx, inv, rl, sol.nmat_packed, sol.aty, sol.rtri, jwxxill, lay.nunkn, lay.npacked, lay.nunkn,
+                sol.xunkn, sol.yty, sol.errmsydata, sol.msd_unkn, nmallobseq, 0, sol.aic_global, deg2rad);
+      TIMESEC(ctx, ">end solving equations:", t, 7);
+      sol.nm_obs_equations = nmallobseq;
+
+      tv_step step;
+      step.wangv_running = wangv;
+      step.nr_tv_step = s;
+      step.nr_tvsegment = k;
+      step.nm_tvsegments = a.nm_tvsegments;
+      step.nm_tv_steps = last_step;
+      step.ratio_running = ratio_running;
+      idate6_t d{};
+      double thours = 0.0, tdays = 0.0, tminutes = 0.0;
+      ABSHR_IN_YEARS(com.t_origin, (ds.thr(ds.window(1, first)) + ds.thr(ds.window(2, last))) / 2.0,
+                     step.tyears_segment_mid, d, thours, tdays, tminutes);
+      step.thr_segment_mid = thours;
+      OUTVARDEL(ctx, out, step, sol, a, com, rec.ind_normalization);
+      if (rec.ind_regression > 0 && s == 0 && a.nm_tvsegments > 1 && wangv == 0.0)
+        OUTVARREG(ctx, out, step, sol, a, lay, rec, com.mode_regr_segments);
+    }
+  }
+}
+
+}  // namespace qor
