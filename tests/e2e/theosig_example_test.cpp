@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <regex>
+#include <sstream>
+#include <string>
 
 #include "support/e2e.hpp"
 #include "tides/theosig_oracle.hpp"
@@ -22,6 +24,7 @@ using qor::test::mask_times;
 using qor::test::text_lines;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace qor::oracle;
 
 constexpr double t_2023 = 1078200.0;  // 2023-01-01 00:00, absolute hours
@@ -42,12 +45,12 @@ std::vector<series_row> series_rows(const std::vector<std::string>& lines, std::
   return v;
 }
 
-// The README's first command runs the example with the answers of
-// answers.txt: the theoretical tide of 2023, then Enter at its stop question.
+// Entry 3 of the example (the default at the selection): the theoretical
+// tide of 2023, then Enter at its stop question.
 TEST(TheosigExample, TheoreticalTideOfTheYear) {
   e2e_folder w;
   w.copy_example();
-  const e2e_result r = w.run(w.file("answers.txt"));
+  const e2e_result r = w.run("\n\n\n\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_THAT(r.console, HasSubstr(" nsteptime,thr_pred1:    60    1078200.0000"));
   EXPECT_THAT(r.console, HasSubstr(" end theoretical signal, output in theosig.dat:\n"));
@@ -153,15 +156,42 @@ TEST(TheosigExample, ZeroAnswersAreAskedAgain) {
 }
 
 // Entry 1: the ordinary analysis ends after its set-up.
+// The README's first command runs entry 1 with the answers of answers.txt:
+// the ordinary analysis of the synthetic station, whose body tide carries
+// the amplitude factor 1.16 and no phase lag in every wave.
 TEST(TheosigExample, OrdinaryAnalysisReachesItsNormalEnd) {
   e2e_folder w;
   w.copy_example();
-  const e2e_result r = w.run("1\n\n\n\n");
+  const e2e_result r = w.run(w.file("answers.txt"));
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_THAT(r.console, HasSubstr(" >start of the analysis, time:"));
   EXPECT_THAT(r.console, HasSubstr(">Normal end of the program QOR/2006"));
-  EXPECT_THAT(w.file("analysis99.dat"), HasSubstr("\n comment: EXAMPLE GRAVITY STATION"));
+  EXPECT_THAT(r.console, Not(HasSubstr("was not found in out_text.inp")));
+  const std::string log = w.file("analysis99.dat");
+  EXPECT_THAT(log, HasSubstr("\n comment: EXAMPLE GRAVITY STATION"));
   EXPECT_FALSE(w.exists("theosig.dat"));
+  for (const char* f : {"residfn_00.dat", "residfn_01.dat", "all_tides_out.dat", "a_delta.dat", "drift.dat",
+                        "normal_out.unf", "out_files.dat"})
+    EXPECT_TRUE(w.exists(f)) << f;
+  EXPECT_THAT(w.file("out_files.dat"), HasSubstr("residfn_00.dat\n"));
+
+  // The group rows of the results tables: "name amplitude msd delta msd kappa msd".
+  int rows = 0;
+  for (const char* g : {" O1 ", " K1 ", " M2 "}) {
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto at = line.find(g);
+      if (at == std::string::npos || line.find(" : ") == std::string::npos) continue;
+      std::istringstream nums(line.substr(at + std::string(g).size()));
+      double amp = 0, msd_amp = 0, delta = 0, msd_delta = 0, kappa = 0, msd_kappa = 0;
+      if (!(nums >> amp >> msd_amp >> delta >> msd_delta >> kappa >> msd_kappa)) continue;
+      ++rows;
+      EXPECT_NEAR(delta, 1.16, 4.0 * msd_delta + 1e-3) << line;
+      EXPECT_NEAR(kappa, 0.0, 4.0 * msd_kappa + 0.05) << line;
+    }
+  }
+  EXPECT_GE(rows, 3);
 }
 
 // A prediction interval that ends before it begins: a message, no rows.
