@@ -15,49 +15,22 @@
 #include "analysis/obs_equations.hpp"
 #include "analysis/solve_passes.hpp"
 #include "setup_support.hpp"
+#include "support/synthetic_tides.hpp"
 
 namespace qor {
 namespace {
 
 constexpr double rad = M_PI / 180.0;
 
-struct truth {
-  double delta, kappa_deg;
-};
-
-// delta and kappa of a group: the main groups get values of their own.
-truth truth_of(const std::string& name, int32_t g) {
-  static const std::map<std::string, truth> main{
-      {"O1  ", {1.154, 0.35}}, {"K1  ", {1.137, -0.20}}, {"M2  ", {1.186, 1.50}}, {"S2  ", {1.205, -0.75}}};
-  const auto it = main.find(name);
-  if (it != main.end()) return it->second;
-  return {1.16 + 0.001 * g, 0.1 * g};
-}
-
 // Fills the analysed channel of t.ds with the synthetic record, after the
 // set-up has given every wave its group.
 void synthetic_record(test::setup_fixture& t, double noise_sigma) {
-  analysis_setup& a = t.a;
-  const station_span stations(t.st.rec.station.rows.data(), static_cast<std::size_t>(t.st.rec.nm_files));
   std::mt19937 gen(20240601);
   std::normal_distribution<double> noise(0.0, noise_sigma);
   const double t0 = t.ds.thr(1);
-  for (int32_t i = 1; i <= t.ds.nmdata_all; ++i) {
-    a.nr_recursion_step = t.st.rec.nm_recursion + 2;  // exact arguments at every datum
-    PHASE(t.f.ctx, a.ts, stations, a.waves, a.phase,
-          phase_at(t.ds.thr(i), a.waves.nrwfirst_allw, a.waves.nrwlast_allw, 1.0, 1), a.nr_recursion_step);
-    double y = 0.0;
-    for (int32_t w = a.waves.nrwfirst_allw; w <= a.waves.nrwlast_allw; ++w) {
-      const int32_t g = a.waves.group_of_wave[static_cast<std::size_t>(w - 1)];
-      if (g == 0) continue;
-      const truth tr = truth_of(a.groups.name_groups[static_cast<std::size_t>(g - 1)], g);
-      y += tr.delta * std::cos(tr.kappa_deg * rad) * a.waves.ac_waves[static_cast<std::size_t>(w - 1)] -
-           tr.delta * std::sin(tr.kappa_deg * rad) * a.waves.as_waves[static_cast<std::size_t>(w - 1)];
-    }
-    const double days = (t.ds.thr(i) - t0) / 24.0;
-    y += 40.0 + 0.8 * days + noise(gen);
-    t.ds.y(i, 1) = static_cast<float>(y);
-  }
+  test::synthetic_tides(
+      t, [&](const std::string& name, double) { return test::main_groups_truth(name, test::group_of(t.a, name)); },
+      [&](double thr) { return 40.0 + 0.8 * (thr - t0) / 24.0 + noise(gen); });
 }
 
 TEST(ObsSynthetic, FirstSolutionRecoversDeltaAndKappa) {
@@ -89,7 +62,7 @@ TEST(ObsSynthetic, FirstSolutionRecoversDeltaAndKappa) {
     const std::string& name = t.a.groups.name_groups[static_cast<std::size_t>(g - 1)];
     if (name != "O1  " && name != "K1  " && name != "M2  " && name != "S2  ") continue;
     ++found;
-    const truth tr = truth_of(name, g);
+    const test::tide_truth tr = test::main_groups_truth(name, g);
     const double x = sol.xunkn[static_cast<std::size_t>(2 * g - 2)];
     const double y = sol.xunkn[static_cast<std::size_t>(2 * g - 1)];
     const double mx = sol.msd_unkn[static_cast<std::size_t>(2 * g - 2)];

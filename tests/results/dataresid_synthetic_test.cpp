@@ -16,6 +16,7 @@
 
 #include "analysis/solve_passes.hpp"
 #include "dataresid_support.hpp"
+#include "support/synthetic_tides.hpp"
 
 namespace qor {
 namespace {
@@ -23,18 +24,6 @@ namespace {
 constexpr double rad = M_PI / 180.0;
 constexpr double sigma = 0.3;
 constexpr int32_t nm_days = 30;
-
-struct truth {
-  double delta, kappa_deg;
-};
-
-truth truth_of(const std::string& name, int32_t g) {
-  static const std::map<std::string, truth> main{
-      {"O1  ", {1.154, 0.35}}, {"K1  ", {1.137, -0.20}}, {"M2  ", {1.186, 1.50}}, {"S2  ", {1.205, -0.75}}};
-  const auto it = main.find(name);
-  if (it != main.end()) return it->second;
-  return {1.16 + 0.001 * g, 0.1 * g};
-}
 
 // The drift polynomial at absolute hour t.
 double drift_poly(double t) {
@@ -46,29 +35,17 @@ double drift_poly(double t) {
 // the noise; the true pairs x = delta cos kappa, y = -delta sin kappa go
 // into the solution.
 void synthetic(test::resid_fixture& r) {
-  analysis_setup& a = r.t.a;
-  const station_span stations(r.t.st.rec.station.rows.data(), 1);
   std::mt19937 gen(20240601);
   std::normal_distribution<double> noise(0.0, sigma);
-  for (int32_t i = 1; i <= r.t.ds.nmdata_all; ++i) {
-    a.nr_recursion_step = r.t.st.rec.nm_recursion + 2;
-    PHASE(r.t.f.ctx, a.ts, stations, a.waves, a.phase,
-          phase_at(r.t.ds.thr(i), a.waves.nrwfirst_allw, a.waves.nrwlast_allw, 1.0, 1), a.nr_recursion_step);
-    double y = 0.0;
-    for (int32_t w = a.waves.nrwfirst_allw; w <= a.waves.nrwlast_allw; ++w) {
-      const int32_t g = a.waves.group_of_wave[static_cast<std::size_t>(w - 1)];
-      if (g == 0) continue;
-      const truth tr = truth_of(a.groups.name_groups[static_cast<std::size_t>(g - 1)], g);
-      y += tr.delta * std::cos(tr.kappa_deg * rad) * a.waves.ac_waves[static_cast<std::size_t>(w - 1)] -
-           tr.delta * std::sin(tr.kappa_deg * rad) * a.waves.as_waves[static_cast<std::size_t>(w - 1)];
-    }
-    r.t.ds.y(i, 1) = static_cast<float>(y + drift_poly(r.t.ds.thr(i)) + noise(gen));
-  }
+  test::synthetic_tides(
+      r.t,
+      [&](const std::string& name, double) { return test::main_groups_truth(name, test::group_of(r.t.a, name)); },
+      [&](double thr) { return drift_poly(thr) + noise(gen); });
 }
 
 void true_pairs(test::resid_fixture& r) {
   for (int32_t g = 1; g <= r.t.a.groups.nmgroups; ++g) {
-    const truth tr = truth_of(r.t.a.groups.name_groups[static_cast<std::size_t>(g - 1)], g);
+    const test::tide_truth tr = test::main_groups_truth(r.t.a.groups.name_groups[static_cast<std::size_t>(g - 1)], g);
     r.sol.xunkn[static_cast<std::size_t>(2 * g - 2)] = tr.delta * std::cos(tr.kappa_deg * rad);
     r.sol.xunkn[static_cast<std::size_t>(2 * g - 1)] = -tr.delta * std::sin(tr.kappa_deg * rad);
   }

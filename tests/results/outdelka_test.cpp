@@ -21,6 +21,7 @@
 #include "analysis/obs_equations.hpp"
 #include "analysis/setup_support.hpp"
 #include "analysis/solve_passes.hpp"
+#include "support/synthetic_tides.hpp"
 #include "shared/format.hpp"
 
 namespace qor {
@@ -576,41 +577,15 @@ TEST(Outdelka, ZeroLineTables) {
 
 // ---- A synthetic record analysed end to end ----
 
-struct truth {
-  double delta, kappa_deg;
-};
-
-truth truth_of(const std::string& name, int32_t g) {
-  static const std::map<std::string, truth> main{
-      {"O1  ", {1.154, 0.35}}, {"K1  ", {1.137, -0.20}}, {"M2  ", {1.186, 1.50}}, {"S2  ", {1.205, -0.75}}};
-  const auto it = main.find(name);
-  if (it != main.end()) return it->second;
-  return {1.16 + 0.001 * g, 0.1 * g};
-}
-
 // Hourly data: the sum over the grouped waves of delta A cos(argument +
 // kappa) with the delta and kappa of each group, a drift and small noise.
 void synthetic_record(test::setup_fixture& t, double noise_sigma) {
-  analysis_setup& a = t.a;
-  const station_span stations(t.st.rec.station.rows.data(), static_cast<std::size_t>(t.st.rec.nm_files));
   std::mt19937 gen(777);
   std::normal_distribution<double> noise(0.0, noise_sigma);
   const double t0 = t.ds.thr(1);
-  for (int32_t i = 1; i <= t.ds.nmdata_all; ++i) {
-    a.nr_recursion_step = t.st.rec.nm_recursion + 2;
-    PHASE(t.f.ctx, a.ts, stations, a.waves, a.phase,
-          phase_at(t.ds.thr(i), a.waves.nrwfirst_allw, a.waves.nrwlast_allw, 1.0, 1), a.nr_recursion_step);
-    double y = 0.0;
-    for (int32_t w = a.waves.nrwfirst_allw; w <= a.waves.nrwlast_allw; ++w) {
-      const int32_t g = a.waves.group_of_wave[static_cast<std::size_t>(w - 1)];
-      if (g == 0) continue;
-      const truth tr = truth_of(a.groups.name_groups[static_cast<std::size_t>(g - 1)], g);
-      y += tr.delta * std::cos(tr.kappa_deg * rad) * a.waves.ac_waves[static_cast<std::size_t>(w - 1)] -
-           tr.delta * std::sin(tr.kappa_deg * rad) * a.waves.as_waves[static_cast<std::size_t>(w - 1)];
-    }
-    y += 40.0 + 0.8 * (t.ds.thr(i) - t0) / 24.0 + noise(gen);
-    t.ds.y(i, 1) = static_cast<float>(y);
-  }
+  test::synthetic_tides(
+      t, [&](const std::string& name, double) { return test::main_groups_truth(name, test::group_of(t.a, name)); },
+      [&](double thr) { return 40.0 + 0.8 * (thr - t0) / 24.0 + noise(gen); });
 }
 
 // The run log of the first solution shows the delta and kappa of the main
@@ -642,7 +617,7 @@ TEST(OutdelkaSynthetic, TablesShowTheKnownDeltaAndKappa) {
     const std::string name = l.substr(26, 4);
     if (name != "O1  " && name != "K1  " && name != "M2  " && name != "S2  ") continue;
     ++seen[name];
-    const truth tr = truth_of(name, 0);
+    const test::tide_truth tr = test::main_groups_truth(name, 0);
     const double delta = std::stod(l.substr(47, 9)), md = std::stod(l.substr(56, 8));
     const double kappa = std::stod(l.substr(64, 8)), mk = std::stod(l.substr(72, 7));
     EXPECT_LT(md, 1e-3) << l;
@@ -653,7 +628,7 @@ TEST(OutdelkaSynthetic, TablesShowTheKnownDeltaAndKappa) {
   for (const auto& [name, n] : seen) EXPECT_EQ(n, 1) << name;
   const std::array<const char*, 6> names{"O1  ", "K1  ", "N2  ", "M2  ", "S2  ", "M3  "};
   for (std::size_t k : {0U, 1U, 3U, 4U}) {
-    const truth tr = truth_of(names[k], 0);
+    const test::tide_truth tr = test::main_groups_truth(names[k], 0);
     EXPECT_NEAR(state.rows.delta[k], tr.delta, 1e-3) << names[k];
     EXPECT_NEAR(state.rows.kappa[k], tr.kappa_deg, 0.1) << names[k];
   }

@@ -67,6 +67,30 @@ TEST(Open, OutModeTruncatesOnlyAtTheFirstWrite) {
   EXPECT_EQ(read_file("five.dat"), "1\n2\nx\n");
 }
 
+// A file written anew over a longer one ends where the writing ends, however
+// the writing ends: close, rewind, flush, or the end of the run context (a
+// run that unwinds by an error).
+TEST(Open, FileWrittenOverALongerOneEndsWithTheText) {
+  enum class ending { close, rewind, flush, unwind };
+  for (const ending e : {ending::close, ending::rewind, ending::flush, ending::unwind}) {
+    temp_folder dir;
+    write_file("old.dat", std::string(100000, 'o') + "\n");
+    {
+      console_fixture f;
+      const int32_t u = OPEN(f.ctx, "out", "old.dat ");
+      write_line(f.ctx, u, "new 1");
+      write_line(f.ctx, u, "new 2");
+      if (e == ending::close) CLOSE(f.ctx, u);
+      if (e == ending::rewind) REWIND(f.ctx, u);
+      if (e == ending::flush) f.ctx.file(u).flush();
+      if (e != ending::unwind && e != ending::close) {
+        EXPECT_EQ(read_file("old.dat"), "new 1\nnew 2\n") << static_cast<int>(e);
+      }
+    }
+    EXPECT_EQ(read_file("old.dat"), "new 1\nnew 2\n") << static_cast<int>(e);
+  }
+}
+
 TEST(Open, BackslashPathsAndTrailingComments) {
   temp_folder dir;
   write_file("sub/rec.dat", "5\n");

@@ -1,0 +1,71 @@
+// Synthetic records of the grouped catalogue waves for the tests of the
+// analysis: after the set-up has grouped the waves, the analysed channel
+// gets the sum over the grouped waves of delta A cos(argument + kappa) with
+// the amplitude factor and phase lag of each group, computed with exact
+// arguments at every datum, plus a term of the test's own (drift, noise,
+// spike, sinusoid).
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "analysis/setup_support.hpp"
+
+namespace qor::test {
+
+// delta and kappa (degrees) of a group at an epoch.
+struct tide_truth {
+  double delta, kappa_deg;
+};
+using truth_fn = std::function<tide_truth(const std::string& group, double thr)>;
+
+// The default parameters: one value for every group.
+inline tide_truth flat_truth(const std::string& name, double) {
+  if (name == "M2  ") return {1.16, 1.5};
+  if (name == "O1  ") return {1.15, 0.3};
+  return {1.16, 0.0};
+}
+
+// Fills the analysed channel with the sum over the grouped waves of
+// delta A cos(argument + kappa), plus extra(thr) (a drift, a spike, a
+// sinusoid).
+inline void synthetic_tides(setup_fixture& t, const truth_fn& truth, const std::function<double(double)>& extra) {
+  analysis_setup& a = t.a;
+  const station_span stations(t.st.rec.station.rows.data(), static_cast<std::size_t>(t.st.rec.nm_files));
+  const double rad = M_PI / 180.0;
+  for (int32_t i = 1; i <= t.ds.nmdata_all; ++i) {
+    a.nr_recursion_step = t.st.rec.nm_recursion + 2;
+    PHASE(t.f.ctx, a.ts, stations, a.waves, a.phase,
+          phase_at(t.ds.thr(i), a.waves.nrwfirst_allw, a.waves.nrwlast_allw, 1.0, 1), a.nr_recursion_step);
+    double y = 0.0;
+    for (int32_t w = a.waves.nrwfirst_allw; w <= a.waves.nrwlast_allw; ++w) {
+      const int32_t g = a.waves.group_of_wave[static_cast<std::size_t>(w - 1)];
+      if (g == 0) continue;
+      const tide_truth tr = truth(a.groups.name_groups[static_cast<std::size_t>(g - 1)], t.ds.thr(i));
+      y += tr.delta * std::cos(tr.kappa_deg * rad) * a.waves.ac_waves[static_cast<std::size_t>(w - 1)] -
+           tr.delta * std::sin(tr.kappa_deg * rad) * a.waves.as_waves[static_cast<std::size_t>(w - 1)];
+    }
+    t.ds.y(i, 1) = static_cast<float>(y + extra(t.ds.thr(i)));
+  }
+}
+
+// Group number of a name, 0 when missing.
+inline int32_t group_of(const analysis_setup& a, const std::string& name) {
+  for (int32_t g = 1; g <= a.groups.nmgroups; ++g)
+    if (a.groups.name_groups[static_cast<std::size_t>(g - 1)] == name) return g;
+  return 0;
+}
+
+// The parameters of the main groups O1, K1, M2 and S2, and a value of its
+// own for every other group g.
+inline tide_truth main_groups_truth(const std::string& name, int32_t g) {
+  static const std::map<std::string, tide_truth> main{
+      {"O1  ", {1.154, 0.35}}, {"K1  ", {1.137, -0.20}}, {"M2  ", {1.186, 1.50}}, {"S2  ", {1.205, -0.75}}};
+  const auto it = main.find(name);
+  if (it != main.end()) return it->second;
+  return {1.16 + 0.001 * g, 0.1 * g};
+}
+
+}  // namespace qor::test
