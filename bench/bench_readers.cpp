@@ -24,6 +24,7 @@
 
 #include "data_input/data_cache.hpp"
 #include "data_input/file_arrays.hpp"
+#include "data_input/qor_out.hpp"
 #include "data_input/reader_options.hpp"
 #include "data_input/readers.hpp"
 #include "shared/calendar.hpp"
@@ -150,36 +151,28 @@ void BareLoop(benchmark::State& state) {
 }
 
 // The part of the reader's work that writes qor_out.dat: for each datum its
-// hours, days and decimal year, and the data line through the format engine
-// onto a unit.  The reading alone costs MarkerLineReader less this.
+// hours, days and decimal year (the kept-day shortcut of the reader) and
+// the data line, gathered in blocks onto a unit.
 void QorOutLines(benchmark::State& state) {
   bench_folder& b = folder();
   std::filesystem::current_path(b.path);
-  const qor::fmt::format data_format("(a15,02f10.3,f12.3,f12.3,f13.6)");
   const std::string date_text = "20040101 000000";
   for (auto _ : state) {
     std::istringstream keyboard;
     std::ostringstream console;
     qor::run_context ctx(keyboard, console);
     const int32_t unit = qor::OPEN(ctx, "out", "lines.dat ");
-    std::vector<qor::fmt::item> items;
-    std::string out;
+    qor::qor_out_lines lines(ctx, unit);
+    qor::tail_fields tail;
     for (int k = 0; k < nm_records; ++k) {
       const double t = 911640.0 + static_cast<double>(k) / 60.0;
-      double tyears = 0.0, thours = 0.0, tdays = 0.0, tminutes = 0.0;
-      qor::idate6_t d{};
-      qor::ABSHR_IN_YEARS(911640.0, t, tyears, d, thours, tdays, tminutes);
-      items.clear();
-      items.emplace_back(std::string_view(date_text));
-      items.emplace_back(1000.0 + 0.001 * (k % 100000));
-      items.emplace_back(-50.0 + 0.01 * (k % 10000));
-      items.emplace_back(thours);
-      items.emplace_back(tdays);
-      items.emplace_back(tyears);
-      out.clear();
-      qor::fmt::write(out, data_format, items);
-      qor::write_text(ctx, unit, out);
+      double tyears = 0.0, thours = 0.0, tdays = 0.0;
+      tail.of(911640.0, t, thours, tdays, tyears);
+      const double values[] = {1000.0 + 0.001 * (k % 100000), -50.0 + 0.01 * (k % 10000)};
+      qor::append_dak_data_line(lines.block(), date_text, values, thours, tdays, tyears);
+      lines.line_done();
     }
+    lines.flush();
     ctx.close_all();
   }
   state.SetItemsProcessed(state.iterations() * nm_records);
