@@ -159,9 +159,8 @@ void append_dak_data_line(std::string& out, std::string_view date_text, std::spa
   const std::string_view date = date_text.substr(0, 15);
   const std::size_t at = out.size();
   const std::size_t len = 15 + 10 * values.size() + 12 + 12 + 13 + 1;
-  out.resize(at + len);
+  out.append(len, ' ');  // the blanks of every field; the numbers go over them
   char* p = out.data() + at;
-  std::memset(p, ' ', len - 1);
   std::memcpy(p + 15 - date.size(), date.data(), date.size());  // A15 right-justifies a shorter text
   p += 15;
   bool done = true;
