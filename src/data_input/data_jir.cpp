@@ -65,14 +65,12 @@ void DATA_JIR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   const fmt::format data_format(patch_value_count("(i4,2i2.2,i3.2,2i2.2,21f10.3,f12.3,f12.3,f13.6)", ncol));
 
   reader_place place{ctx.file(unit).name(), 0, {}};
-  std::string line, out;
+  std::string line;
   idate6_t d{};
   double value = 0.0;
   const fmt::target date_targets[] = {&d[0], &d[1], &d[2], &d[3], &d[4], &d[5]};
   const fmt::target value_targets[] = {&value};
   std::vector<double> raw(static_cast<std::size_t>(ncol), 0.0);
-  std::vector<fmt::item> items;
-  items.reserve(static_cast<std::size_t>(ncol) + 9);
   input_line_area& a = ctx.in;
 
   while (read_record(ctx, unit, line)) {
@@ -112,15 +110,7 @@ void DATA_JIR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     double tyears = 0.0, thours = 0.0, tdays = 0.0, tminutes = 0.0;
     idate6_t dt{};
     ABSHR_IN_YEARS(t_origin, t, tyears, dt, thours, tdays, tminutes);
-    items.clear();
-    for (int32_t e : dt) items.emplace_back(static_cast<int>(e));
-    for (int32_t c = 1; c <= ncol; ++c) items.emplace_back(fa.value(n, c));
-    items.emplace_back(thours);
-    items.emplace_back(tdays);
-    items.emplace_back(tyears);
-    out.clear();
-    fmt::write(out, data_format, items);
-    write_text(ctx, qunit, out);
+    write_dated_data_line(ctx, qunit, data_format, dt, fa, n, thours, tdays, tyears);
 
     if (data_limit_reached(ctx, opt, fa)) break;
   }

@@ -86,10 +86,8 @@ void DATA_TOLMA(run_context& ctx, const reader_options& opt, int32_t unit, file_
   const fmt::format data_format(patch_value_count("(i4,2i2.2,i3.2,2i2.2,21f10.3,f12.3,f12.3,f12.1)", ncol));
 
   reader_place place{ctx.file(unit).name(), 0, {}};
-  std::string line, up, out;
+  std::string line, up;
   std::array<double, reader_options::max_columns> raw{};
-  std::vector<fmt::item> items;
-  items.reserve(static_cast<std::size_t>(ncol) + 9);
   input_line_area& a = ctx.in;
 
   // A block opened by a command: the read-back sees it as a gap command.
@@ -184,15 +182,7 @@ void DATA_TOLMA(run_context& ctx, const reader_options& opt, int32_t unit, file_
     double tyears = 0.0, thours = 0.0, tdays = 0.0, tminutes = 0.0;
     idate6_t d{};
     ABSHR_IN_YEARS(t_origin, t, tyears, d, thours, tdays, tminutes);
-    items.clear();
-    for (int32_t e : d) items.emplace_back(static_cast<int>(e));
-    for (int32_t c = 1; c <= ncol; ++c) items.emplace_back(fa.value(n, c));
-    items.emplace_back(thours);
-    items.emplace_back(tdays);
-    items.emplace_back(tminutes);
-    out.clear();
-    fmt::write(out, data_format, items);
-    write_text(ctx, qunit, out);
+    write_dated_data_line(ctx, qunit, data_format, d, fa, n, thours, tdays, tminutes);
 
     if (d[0] > 2005) STGPI(ctx, "stop 2006:", d[0]);
     if (data_limit_reached(ctx, opt, fa)) break;

@@ -182,6 +182,20 @@ void append_dak_data_line(std::string& out, std::string_view date_text, std::spa
   out += '\n';
 }
 
+void write_dated_data_line(run_context& ctx, int32_t unit, const fmt::format& data_format, const idate6_t& date,
+                           const file_arrays& fa, int32_t n, double thours, double tdays, double last) {
+  std::vector<fmt::item> items;
+  items.reserve(static_cast<std::size_t>(fa.nm_columns) + 9);
+  for (const int32_t e : date) items.emplace_back(static_cast<int>(e));
+  for (int32_t c = 1; c <= fa.nm_columns; ++c) items.emplace_back(fa.value(n, c));
+  items.emplace_back(thours);
+  items.emplace_back(tdays);
+  items.emplace_back(last);
+  std::string out;
+  fmt::write(out, data_format, items);
+  write_text(ctx, unit, out);
+}
+
 std::string patch_value_count(std::string_view format_text, int32_t n) {
   static const fmt::format two_digits("(I2.2)");
   std::string text(format_text);

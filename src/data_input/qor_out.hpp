@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "data_input/file_arrays.hpp"
 #include "data_input/reader_options.hpp"
+#include "shared/calendar.hpp"
 #include "shared/format.hpp"
 #include "shared/run_context.hpp"
 
@@ -95,6 +97,13 @@ class qor_out_lines {
 // field without the interpretation of the format text.
 void append_dak_data_line(std::string& out, std::string_view date_text, std::span<const double> values,
                           double thours, double tdays, double tyears);
+
+// A dated data line of qor_out.dat through the reader's data format: the
+// date (six integers), the stored values of datum n and the tail fields
+// thours, tdays and `last` (the decimal year or the minutes, as the
+// reader's format has it).
+void write_dated_data_line(run_context& ctx, int32_t unit, const fmt::format& data_format, const idate6_t& date,
+                           const file_arrays& fa, int32_t n, double thours, double tdays, double last);
 
 // The format text with the repeat count "21" of its value field replaced by
 // n written with two digits: "(a15,21f10.3,...)" becomes "(a15,03f10.3,...)".

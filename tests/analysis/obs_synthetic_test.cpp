@@ -22,16 +22,9 @@ namespace {
 
 constexpr double rad = M_PI / 180.0;
 
-// Fills the analysed channel of t.ds with the synthetic record, after the
-// set-up has given every wave its group.
-void synthetic_record(test::setup_fixture& t, double noise_sigma) {
-  std::mt19937 gen(20240601);
-  std::normal_distribution<double> noise(0.0, noise_sigma);
-  const double t0 = t.ds.thr(1);
-  test::synthetic_tides(
-      t, [&](const std::string& name, double) { return test::main_groups_truth(name, test::group_of(t.a, name)); },
-      [&](double thr) { return 40.0 + 0.8 * (thr - t0) / 24.0 + noise(gen); });
-}
+// The synthetic record of the main groups, after the set-up has given every
+// wave its group.
+void synthetic_record(test::setup_fixture& t, double noise_sigma) { test::main_groups_record(t, noise_sigma, 20240601); }
 
 TEST(ObsSynthetic, FirstSolutionRecoversDeltaAndKappa) {
   test::setup_fixture t;

@@ -577,16 +577,9 @@ TEST(Outdelka, ZeroLineTables) {
 
 // ---- A synthetic record analysed end to end ----
 
-// Hourly data: the sum over the grouped waves of delta A cos(argument +
-// kappa) with the delta and kappa of each group, a drift and small noise.
-void synthetic_record(test::setup_fixture& t, double noise_sigma) {
-  std::mt19937 gen(777);
-  std::normal_distribution<double> noise(0.0, noise_sigma);
-  const double t0 = t.ds.thr(1);
-  test::synthetic_tides(
-      t, [&](const std::string& name, double) { return test::main_groups_truth(name, test::group_of(t.a, name)); },
-      [&](double thr) { return 40.0 + 0.8 * (thr - t0) / 24.0 + noise(gen); });
-}
+// The synthetic record of the main groups, after the set-up has given every
+// wave its group.
+void synthetic_record(test::setup_fixture& t, double noise_sigma) { test::main_groups_record(t, noise_sigma, 777); }
 
 // The run log of the first solution shows the delta and kappa of the main
 // groups, within a few of their printed MSDs, and the row arrays hold them.

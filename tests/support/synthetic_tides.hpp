@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 
 #include "analysis/setup_support.hpp"
@@ -66,6 +67,17 @@ inline tide_truth main_groups_truth(const std::string& name, int32_t g) {
   const auto it = main.find(name);
   if (it != main.end()) return it->second;
   return {1.16 + 0.001 * g, 0.1 * g};
+}
+
+// The record of main_groups_truth with the drift 40 + 0.8 d (d: days from
+// the first datum) and white noise of noise_sigma from the seed.
+inline void main_groups_record(setup_fixture& t, double noise_sigma, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::normal_distribution<double> noise(0.0, noise_sigma);
+  const double t0 = t.ds.thr(1);
+  synthetic_tides(
+      t, [&](const std::string& name, double) { return main_groups_truth(name, group_of(t.a, name)); },
+      [&](double thr) { return 40.0 + 0.8 * (thr - t0) / 24.0 + noise(gen); });
 }
 
 }  // namespace qor::test
