@@ -8,7 +8,9 @@
 //   LineReading       the shared line reading alone;
 //   CacheRead         the binary cache of the same data read back.
 // The reader should reach at least half the speed of the bare loop, and the
-// cache read should take a small fraction of the reader's time.
+// cache read should take a small fraction of the reader's time.  The
+// reader and QorOutLines make and write the qor_out.dat lines on a second
+// thread: their "Time" is the wall time, their "CPU" that of both threads.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -162,15 +164,11 @@ void QorOutLines(benchmark::State& state) {
     std::ostringstream console;
     qor::run_context ctx(keyboard, console);
     const int32_t unit = qor::OPEN(ctx, "out", "lines.dat ");
-    qor::qor_out_lines lines(ctx, unit);
-    qor::tail_fields tail;
+    qor::qor_out_lines lines(ctx, unit, 2);
     for (int k = 0; k < nm_records; ++k) {
       const double t = 911640.0 + static_cast<double>(k) / 60.0;
-      double tyears = 0.0, thours = 0.0, tdays = 0.0;
-      tail.of(911640.0, t, thours, tdays, tyears);
       const double values[] = {1000.0 + 0.001 * (k % 100000), -50.0 + 0.01 * (k % 10000)};
-      qor::append_dak_data_line(lines.block(), date_text, values, thours, tdays, tyears);
-      lines.line_done();
+      lines.add(date_text, values, 911640.0, t);
     }
     lines.flush();
     ctx.close_all();
@@ -231,9 +229,11 @@ void CacheRead(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(MarkerLineReader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(QorOutLines)->Unit(benchmark::kMillisecond);
+// The reader writes qor_out.dat on a second thread: its time is the wall
+// time, its CPU time that of the whole process.
+BENCHMARK(MarkerLineReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(QorOutLines)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(LineReading)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheRead)->Unit(benchmark::kMillisecond);
 

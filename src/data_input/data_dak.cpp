@@ -217,7 +217,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       }
     }
   };
-  qor_out_lines qor_lines(ctx, qunit);
+  qor_out_lines qor_lines(ctx, qunit, ncol);
   auto write_time_add = [&]() {
     qor_lines.flush();
     WRITE(ctx, qunit, time_add_line, ">time_add_sec  ", st.time_add_sec);
@@ -236,7 +236,6 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   std::string last_date(15, ' ');
   int32_t nm_time_gaps = 0;
   idate6_t idate{};
-  tail_fields tail;
   date_hours day_hours;
   const bool thinning = IGELE(opt.prob_thinning, 0.0) == 1 && IGELE(opt.prob_thinning, 1.0) == -1;
 
@@ -334,13 +333,8 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       if (n == 0) return;
       last_date = date_text;
 
-      double tyears = 0.0, thours = 0.0, tdays = 0.0;
-      tail.of(t_origin, t, thours, tdays, tyears);
       for (int32_t c = 1; c <= ncol; ++c) stored[static_cast<std::size_t>(c - 1)] = fa.value(n, c);
-      append_dak_data_line(qor_lines.block(), date_text,
-                           std::span<const double>(stored.data(), static_cast<std::size_t>(ncol)), thours, tdays,
-                           tyears);
-      qor_lines.line_done();
+      qor_lines.add(date_text, stored.data(), t_origin, t);
 
       if (data_limit_reached(ctx, opt, fa)) return;
     }

@@ -143,15 +143,113 @@ void tail_fields::of(double t_origin, double t, double& thours, double& tdays, d
   days_in_year_ = days_in_year;
 }
 
-void qor_out_lines::text(std::string_view t) {
-  flush();
-  write_text(ctx_, unit_, t);
+qor_out_lines::qor_out_lines(run_context& ctx, int32_t unit, int32_t nm_columns)
+    : ctx_(ctx), unit_(unit), file_(ctx.file(unit)), ncol_(static_cast<std::size_t>(nm_columns)) {
+  for (batch* b : {&filling_, &writing_}) {
+    b->dates.resize(15 * batch_size);
+    b->values.resize(ncol_ * batch_size);
+    b->epochs.resize(2 * batch_size);
+  }
+}
+
+qor_out_lines::~qor_out_lines() {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+  writer_.join();
+}
+
+// The lines of one batch made and written in one block.
+void qor_out_lines::write_batch(const batch& b) {
+  block_.clear();
+  const char* const dates = b.dates.data();
+  const double* const values = b.values.data();
+  const double* const epochs = b.epochs.data();
+  const std::size_t ncol = ncol_;
+  for (std::size_t k = 0; k < b.n; ++k) {
+    double thours = 0.0, tdays = 0.0, tyears = 0.0;
+    tail_.of(epochs[2 * k], epochs[2 * k + 1], thours, tdays, tyears);
+    append_dak_data_line(block_, std::string_view(dates + 15 * k, 15),
+                         std::span<const double>(values + ncol * k, ncol), thours, tdays, tyears);
+  }
+  file_.write_text(block_, static_cast<int64_t>(b.n));
+}
+
+void qor_out_lines::writer_loop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    cv_.wait(lock, [&] { return busy_ || stop_; });
+    if (!busy_) return;
+    lock.unlock();
+    try {
+      if (!failed_) write_batch(writing_);
+    } catch (...) {
+      lock.lock();
+      error_ = std::current_exception();
+      failed_ = true;
+      lock.unlock();
+    }
+    lock.lock();
+    busy_ = false;
+    cv_.notify_all();
+  }
+}
+
+void qor_out_lines::wait_idle(std::unique_lock<std::mutex>& lock) {
+  cv_.wait(lock, [&] { return !busy_; });
+}
+
+void qor_out_lines::rethrow_error() {
+  if (!error_) return;
+  std::exception_ptr e = error_;
+  error_ = nullptr;
+  std::rethrow_exception(e);
+}
+
+// The full batch goes to the writing thread (started with the first one),
+// once it has written the one before.  After an error nothing more goes.
+void qor_out_lines::hand_over() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_idle(lock);
+    if (failed_) {
+      filling_.n = 0;
+      rethrow_error();
+      return;
+    }
+    std::swap(filling_, writing_);
+    filling_.n = 0;
+    busy_ = true;
+  }
+  if (!writer_.joinable()) writer_ = std::thread([this] { writer_loop(); });
+  cv_.notify_all();
 }
 
 void qor_out_lines::flush() {
-  if (block_.empty()) return;
-  write_text(ctx_, unit_, block_);
-  block_.clear();
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_idle(lock);
+    rethrow_error();
+  }
+  // The writing thread is idle: the last lines are written here.
+  if (filling_.n > 0 && !failed_) {
+    try {
+      write_batch(filling_);
+    } catch (...) {
+      failed_ = true;
+      filling_.n = 0;
+      throw;
+    }
+  }
+  filling_.n = 0;
+}
+
+void qor_out_lines::text(std::string_view t) {
+  flush();
+  write_text(ctx_, unit_, t);
 }
 
 void append_dak_data_line(std::string& out, std::string_view date_text, std::span<const double> values,

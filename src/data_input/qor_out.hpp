@@ -9,15 +9,22 @@
 // count "21" is replaced by the number of columns.
 #pragma once
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <exception>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "data_input/file_arrays.hpp"
 #include "data_input/reader_options.hpp"
 #include "shared/calendar.hpp"
+#include "shared/files.hpp"
 #include "shared/format.hpp"
 #include "shared/run_context.hpp"
 
@@ -66,28 +73,74 @@ class tail_fields {
   std::vector<double> day_fraction_;
 };
 
-// The data lines of qor_out.dat gathered into blocks of some 1 MiB, so that
-// a file of millions of lines is written with few calls.  Every other write
-// on the file (a command line) first writes the lines gathered before it.
-// The reader flushes when it ends, also when it ends by an exception, so
-// the file holds every line written before the end.
+// The data lines of the marker-line reader in qor_out.dat.  The reader
+// hands over each datum (its date text, its stored values and its epoch);
+// the tail fields and the line are made, and the lines written in blocks,
+// on a second thread while the reader goes on with the next records: for a
+// long record the writing of qor_out.dat costs as much as the reading.  A
+// file of fewer records than one batch is written without a thread.
+//
+// Every other write on the file (a command line) goes through text(),
+// which first writes all the lines handed over before it, so the file
+// holds its lines in the order the reader gave them.  An error of the
+// writing thread (a write error, an epoch outside the calendar) is thrown
+// on the reader's thread at the next hand-over, text() or flush(); the
+// lines after it are not written.  The reader flushes when it ends, also
+// when it ends by an exception.
 class qor_out_lines {
  public:
-  qor_out_lines(run_context& ctx, int32_t unit) : ctx_(ctx), unit_(unit) { block_.reserve(block_size + 512); }
-  // The block a data line is appended to; then line_done().
-  std::string& block() { return block_; }
-  void line_done() {
-    if (block_.size() >= block_size) flush();
+  qor_out_lines(run_context& ctx, int32_t unit, int32_t nm_columns);
+  ~qor_out_lines();
+  qor_out_lines(const qor_out_lines&) = delete;
+  qor_out_lines& operator=(const qor_out_lines&) = delete;
+
+  // One data line: the first 15 characters of the date text, the stored
+  // values (nm_columns of them), the origin of the tail fields and the epoch.
+  void add(std::string_view date_text, const double* values, double t_origin, double t) {
+    const std::size_t k = filling_.n++;
+    std::memcpy(filling_.dates.data() + 15 * k, date_text.data(), std::min<std::size_t>(15, date_text.size()));
+    if (date_text.size() < 15) std::memset(filling_.dates.data() + 15 * k + date_text.size(), ' ', 15 - date_text.size());
+    std::memcpy(filling_.values.data() + ncol_ * k, values, ncol_ * sizeof(double));
+    filling_.epochs[2 * k] = t_origin;
+    filling_.epochs[2 * k + 1] = t;
+    if (filling_.n == batch_size) hand_over();
   }
-  // A line written at once, after the lines gathered before it.
+  // A line written at once, after the lines handed over before it.
   void text(std::string_view t);
+  // Every line handed over written; the file's buffer flushed.
   void flush();
 
+  static constexpr std::size_t batch_size = 8192;
+
  private:
-  static constexpr std::size_t block_size = std::size_t{1} << 20;  // above the stream buffer: written through
+  struct batch {
+    std::vector<char> dates;     // 15 characters a line
+    std::vector<double> values;  // nm_columns a line
+    std::vector<double> epochs;  // t_origin and t of each line
+    std::size_t n = 0;
+  };
+  void hand_over();
+  void wait_idle(std::unique_lock<std::mutex>& lock);
+  void rethrow_error();
+  void write_batch(const batch& b);
+  void writer_loop();
+
   run_context& ctx_;
   int32_t unit_;
+  unit_file& file_;
+  std::size_t ncol_;
+  // What each thread changes line by line lies on cache lines of its own.
+  alignas(64) batch filling_;  // the reader's
+  alignas(64) batch writing_;  // the writing thread's while busy_
+  tail_fields tail_;
   std::string block_;
+  alignas(64) std::mutex mutex_;
+  std::condition_variable cv_;
+  bool busy_ = false;
+  bool stop_ = false;
+  bool failed_ = false;  // sticky: after an error nothing more is written
+  std::exception_ptr error_;
+  std::thread writer_;
 };
 
 // One data line of the marker-line reader in qor_out.dat, with its '\n':

@@ -205,12 +205,14 @@ void unit_file::cut_at_position() {
     throw io_error("cannot write file " + name_ + ": " + std::strerror(errno));
 }
 
-void unit_file::write_text(std::string_view text) {
+void unit_file::write_text(std::string_view text) { write_text(text, newlines(text)); }
+
+void unit_file::write_text(std::string_view text, int64_t nm_lines) {
   begin_write();
   if (std::fwrite(text.data(), 1, text.size(), f_) != text.size())
     throw io_error("write error in file " + name_ + ", line " + std::to_string(records_ + 1) + ": " +
                    std::strerror(errno));
-  records_ += newlines(text);
+  records_ += nm_lines;
 }
 
 void unit_file::write_record(std::span<const char> bytes) {

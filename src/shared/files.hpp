@@ -41,6 +41,8 @@ class unit_file {
   bool read_line_view(std::string_view& line);
   // Text: writes the text as it stands (records ended by '\n').
   void write_text(std::string_view text);
+  // The same for a text whose writer knows it holds nm_lines records.
+  void write_text(std::string_view text, int64_t nm_lines);
 
   // Binary records.
   void write_record(std::span<const char> bytes);
