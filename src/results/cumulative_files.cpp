@@ -41,7 +41,10 @@ int32_t open_in_folder_b(run_context& ctx, const char* name) {
 }
 
 // Puts `text` into the layout text from 1-based character `pos` on.
-void patch(std::string& s, std::size_t pos, const std::string& text) { s.replace(pos - 1, text.size(), text); }
+void patch(std::string& s, std::size_t pos, const std::string& text) {
+  if (s.size() < pos - 1 + text.size()) s.resize(pos - 1 + text.size(), ' ');
+  std::copy(text.begin(), text.end(), s.begin() + static_cast<std::ptrdiff_t>(pos - 1));
+}
 
 std::string two_digits(int32_t v) {
   static const fmt::format f("(I2.2)");
@@ -115,7 +118,10 @@ cumulative_formats cumulative_formats_of(int32_t nm, int32_t d) {
 std::string cumulative_run_label(int32_t nr_run_log, int32_t pass) {
   std::string label = "RUN_NR  ";
   patch(label, 5, two_digits(100 - nr_run_log));
-  if (pass >= 1) patch(label, 7, "/" + one_digit(pass));
+  if (pass >= 1) {
+    patch(label, 7, "/");
+    patch(label, 8, one_digit(pass));
+  }
   return label;
 }
 

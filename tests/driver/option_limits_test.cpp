@@ -19,7 +19,7 @@ const std::string stop_ask = " >the execution will stop, press \"enter\":  ";
 
 struct fill {
   int32_t code;
-  std::string args;
+  const char* args;  // a literal of the table
   int32_t times = 1;
   int32_t file = 1;
 };

@@ -125,9 +125,11 @@ TEST(FormatFastPaths, FieldsOfTheDataLayoutsEqualTheGeneralDigits) {
       std::string digits(buf.data(), n);
       if (d == 0) digits += '.';
       const bool neg = std::signbit(v[i]);
-      std::string field = (neg ? "-" : "") + digits;
-      if (digits[0] == '0' && d > 0 && (w == 0 || field.size() > static_cast<std::size_t>(w)))
-        field = (neg ? "-" : "") + digits.substr(1);
+      // A leading zero goes when the field has no room for it (or no width).
+      const std::size_t full = digits.size() + (neg ? 1 : 0);
+      const std::size_t drop = digits[0] == '0' && d > 0 && (w == 0 || full > static_cast<std::size_t>(w)) ? 1 : 0;
+      std::string field(neg ? 1 : 0, '-');
+      field.append(std::string_view(digits).substr(drop));
       if (w > 0 && field.size() > static_cast<std::size_t>(w)) field = std::string(static_cast<std::size_t>(w), '*');
       if (w > 0) field = std::string(static_cast<std::size_t>(w) - field.size(), ' ') + field;
       expected += field;
