@@ -144,7 +144,7 @@ void tail_fields::of(double t_origin, double t, double& thours, double& tdays, d
 }
 
 qor_out_lines::qor_out_lines(run_context& ctx, int32_t unit, int32_t nm_columns)
-    : ctx_(ctx), unit_(unit), file_(ctx.file(unit)), ncol_(static_cast<std::size_t>(nm_columns)) {
+    : file_(ctx.file(unit)), ncol_(static_cast<std::size_t>(nm_columns)) {
   for (batch* b : {&filling_, &writing_}) {
     b->dates.resize(15 * batch_size);
     b->values.resize(ncol_ * batch_size);
@@ -249,7 +249,7 @@ void qor_out_lines::flush() {
 
 void qor_out_lines::text(std::string_view t) {
   flush();
-  write_text(ctx_, unit_, t);
+  file_.write_text(t);
 }
 
 void append_dak_data_line(std::string& out, std::string_view date_text, std::span<const double> values,

@@ -98,8 +98,10 @@ class qor_out_lines {
   // values (nm_columns of them), the origin of the tail fields and the epoch.
   void add(std::string_view date_text, const double* values, double t_origin, double t) {
     const std::size_t k = filling_.n++;
-    std::memcpy(filling_.dates.data() + 15 * k, date_text.data(), std::min<std::size_t>(15, date_text.size()));
-    if (date_text.size() < 15) std::memset(filling_.dates.data() + 15 * k + date_text.size(), ' ', 15 - date_text.size());
+    const std::size_t n = std::min<std::size_t>(15, date_text.size());
+    char* const date = filling_.dates.data() + 15 * k;
+    std::memcpy(date, date_text.data(), n);
+    std::memset(date + n, ' ', 15 - n);
     std::memcpy(filling_.values.data() + ncol_ * k, values, ncol_ * sizeof(double));
     filling_.epochs[2 * k] = t_origin;
     filling_.epochs[2 * k + 1] = t;
@@ -125,8 +127,6 @@ class qor_out_lines {
   void write_batch(const batch& b);
   void writer_loop();
 
-  run_context& ctx_;
-  int32_t unit_;
   unit_file& file_;
   std::size_t ncol_;
   // What each thread changes line by line lies on cache lines of its own.

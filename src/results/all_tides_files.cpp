@@ -32,16 +32,6 @@ namespace qor {
 
 namespace {
 
-// Opens `name` in output folder (b): the name goes into the output path
-// buffer from nr_fname_pos on.
-int32_t open_in_folder_b(run_context& ctx, const char* name) {
-  // The rest of the buffer becomes blank, as after an assignment to the
-  // substring from the file-name position on.
-  const std::size_t from = static_cast<std::size_t>(std::max(ctx.nr_fname_pos, 1) - 1);
-  put_at(ctx.fname_out, ctx.nr_fname_pos, pad(name, ctx.fname_out.size() > from ? ctx.fname_out.size() - from : 0));
-  return OPEN(ctx, "out", ctx.fname_out);
-}
-
 const fmt::format& dashes() {
   static const fmt::format f("(1X,78('-'))");
   return f;

@@ -119,14 +119,6 @@ void write_normal_records(run_context& ctx, int32_t unit, std::span<const int32_
 
 namespace {
 
-int32_t open_in_folder_b(run_context& ctx, const std::string& name) {
-  // The rest of the buffer becomes blank, as after an assignment to the
-  // substring from the file-name position on.
-  const std::size_t from = static_cast<std::size_t>(std::max(ctx.nr_fname_pos, 1) - 1);
-  put_at(ctx.fname_out, ctx.nr_fname_pos, pad(name, ctx.fname_out.size() > from ? ctx.fname_out.size() - from : 0));
-  return OPEN(ctx, "out", ctx.fname_out);
-}
-
 // The date (to the second) and the day after t_origin of an epoch.
 struct dated_epoch {
   idate6_t date{};

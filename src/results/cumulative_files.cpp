@@ -32,14 +32,6 @@ namespace {
 
 constexpr int32_t rows_to_warn = 400;  // more rows than this: the files grow large
 
-int32_t open_in_folder_b(run_context& ctx, const char* name) {
-  // The rest of the buffer becomes blank, as after an assignment to the
-  // substring from the file-name position on.
-  const std::size_t from = static_cast<std::size_t>(std::max(ctx.nr_fname_pos, 1) - 1);
-  put_at(ctx.fname_out, ctx.nr_fname_pos, pad(name, ctx.fname_out.size() > from ? ctx.fname_out.size() - from : 0));
-  return OPEN(ctx, "out", ctx.fname_out);
-}
-
 // Puts `text` into the layout text from 1-based character `pos` on.
 void patch(std::string& s, std::size_t pos, const std::string& text) {
   if (s.size() < pos - 1 + text.size()) s.resize(pos - 1 + text.size(), ' ');

@@ -20,26 +20,6 @@ constexpr std::size_t stream_buffer_size = std::size_t{1} << 18;
 constexpr uint32_t large_record = uint32_t{1} << 20;
 constexpr std::size_t line_block_size = std::size_t{1} << 20;
 
-// The number of '\n' in a text, eight characters at a time: a byte of
-// x ^ "\n\n\n\n\n\n\n\n" is 0 exactly where the text holds '\n', and the
-// high bit of each byte of the mask below is set exactly for those bytes,
-// whose count the multiplication sums into the top byte.
-int64_t newlines(std::string_view text) {
-  constexpr uint64_t ones7 = 0x7f7f7f7f7f7f7f7fULL, nl = 0x0a0a0a0a0a0a0a0aULL;
-  int64_t n = 0;
-  std::size_t k = 0;
-  for (; k + 8 <= text.size(); k += 8) {
-    uint64_t x = 0;
-    std::memcpy(&x, text.data() + k, 8);
-    const uint64_t t = x ^ nl;
-    const uint64_t zero_bytes = ~(((t & ones7) + ones7) | t | ones7);
-    // One bit a byte moved to the bottom of the byte, then the bytes summed.
-    n += static_cast<int64_t>((((zero_bytes >> 7) & 0x0101010101010101ULL) * 0x0101010101010101ULL) >> 56);
-  }
-  for (; k < text.size(); ++k) n += text[k] == '\n' ? 1 : 0;
-  return n;
-}
-
 // Bytes of the file after the present position (0 when unknown).
 uint64_t bytes_left(std::FILE* f) {
   struct stat st {};
@@ -205,7 +185,7 @@ void unit_file::cut_at_position() {
     throw io_error("cannot write file " + name_ + ": " + std::strerror(errno));
 }
 
-void unit_file::write_text(std::string_view text) { write_text(text, newlines(text)); }
+void unit_file::write_text(std::string_view text) { write_text(text, std::count(text.begin(), text.end(), '\n')); }
 
 void unit_file::write_text(std::string_view text, int64_t nm_lines) {
   begin_write();

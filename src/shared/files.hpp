@@ -23,7 +23,9 @@ std::string_view name_before_blank(std::string_view name);
 class unit_file {
  public:
   // mode "inp": must exist, read only; "out": read and write, created empty
-  // when missing, truncated only at the first write.  Throws io_error.
+  // when missing; after the first write the old content beyond the text
+  // written is cut off where the writing ends (flush, rewind, close).
+  // Throws io_error.
   unit_file(std::string_view name, std::string_view mode, bool binary);
   ~unit_file();
   unit_file(const unit_file&) = delete;

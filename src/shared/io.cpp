@@ -2,6 +2,7 @@
 
 #include "shared/io.hpp"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -40,6 +41,15 @@ void open_run_log(run_context& ctx, std::string_view name) {
                                              "out", false);
 }
 
+int32_t open_in_folder_b(run_context& ctx, std::string_view name_with_blank) {
+  // The rest of the buffer becomes blank, as after an assignment to the
+  // substring from the file-name position on.
+  const std::size_t from = static_cast<std::size_t>(std::max(ctx.nr_fname_pos, 1) - 1);
+  put_at(ctx.fname_out, ctx.nr_fname_pos,
+         pad(name_with_blank, ctx.fname_out.size() > from ? ctx.fname_out.size() - from : 0));
+  return OPEN(ctx, "out", ctx.fname_out);
+}
+
 void CLOSE(run_context& ctx, int32_t unit) {
   auto it = ctx.units.find(unit);
   if (it == ctx.units.end()) return;
@@ -74,6 +84,11 @@ void write_text(run_context& ctx, int32_t unit, std::string_view text) { put_tex
 
 // The line and its end are written one after the other: no copy of the line.
 void write_line(run_context& ctx, int32_t unit, std::string_view line) { put_text(ctx, unit, line, "\n"); }
+
+void console_and_log(run_context& ctx, std::string_view text) {
+  write_line(ctx, 6, " " + std::string(text));
+  write_line(ctx, 7, text);
+}
 
 void WRITE(run_context& ctx, int32_t unit, const fmt::format& f, std::span<const fmt::item> items) {
   std::string out;

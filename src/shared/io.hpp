@@ -21,6 +21,11 @@ namespace qor {
 // of binary records when ".unf" occurs before the first blank.  Returns the
 // unit.  Any other mode opens nothing but uses up the number.
 int32_t OPEN(run_context& ctx, std::string_view mode, std::string_view name);
+// Opens a result file of output folder (b) (mode "out"): its name, ended
+// by a blank ("drift.dat "), goes into the output path buffer at the
+// file-name position (the rest of the buffer blank), where the explanatory
+// block of the file finds it.
+int32_t open_in_folder_b(run_context& ctx, std::string_view name_with_blank);
 // Opens the run log as unit 7 (mode "out").
 void open_run_log(run_context& ctx, std::string_view name);
 void CLOSE(run_context& ctx, int32_t unit);
@@ -31,6 +36,8 @@ void REWIND(run_context& ctx, int32_t unit);
 void write_text(run_context& ctx, int32_t unit, std::string_view text);
 // Writes one whole line.
 void write_line(run_context& ctx, int32_t unit, std::string_view line);
+// A message line on the console (after one blank) and in the run log.
+void console_and_log(run_context& ctx, std::string_view text);
 
 // Formatted write on a unit.
 void WRITE(run_context& ctx, int32_t unit, const fmt::format& f, std::span<const fmt::item> items);
