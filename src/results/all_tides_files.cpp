@@ -176,7 +176,7 @@ namespace {
 // all_tides_out.dat and all_tides_grf.dat, and the group's bars in
 // deltagra.dat (an empty line, the bar at the first wave, delta at every
 // wave, the bar at the last wave).
-void write_group_waves(run_context& ctx, const outdelka_context& oc, const outdelka_group_result& g) {
+void write_group_waves(run_context& ctx, outdelka_context& oc, const outdelka_group_result& g) {
   outdelka_files_state& files = oc.state.files;
   const wave_table& waves = oc.a.waves;
   const double d = g.delta_est;
@@ -187,7 +187,7 @@ void write_group_waves(run_context& ctx, const outdelka_context& oc, const outde
   for (int32_t w = 1; w <= waves.nmwaves; ++w) {
     if (waves.group_of_wave[static_cast<std::size_t>(w - 1)] != g.group) continue;
     const all_tides_wave_values v =
-        all_tides_wave_of(waves, w, ++files.nr_wave_row, g.delta_est, g.msd_delta_est, g.kappa_est);
+        all_tides_wave_of(waves, w, ++oc.nr_wave_row, g.delta_est, g.msd_delta_est, g.kappa_est);
     write_text(ctx, files.unit_all_tides_out, all_tides_out_row(v));
     write_text(ctx, files.unit_all_tides_grf, all_tides_grf_row(v));
     if (!any) {
@@ -217,7 +217,7 @@ void write_group_row(run_context& ctx, const outdelka_context& oc, const outdelk
 
 }  // namespace
 
-void WRITE_ALL_TIDES_FILES(run_context& ctx, const outdelka_context& oc) {
+void WRITE_ALL_TIDES_FILES(run_context& ctx, outdelka_context& oc) {
   outdelka_files_state& files = oc.state.files;
   switch (oc.stage) {
     case outdelka_stage::open_files:
@@ -231,8 +231,6 @@ void WRITE_ALL_TIDES_FILES(run_context& ctx, const outdelka_context& oc) {
       break;
     case outdelka_stage::group_waves:
       if (oc.group == nullptr || files.unit_all_tides_out == 0) break;
-      // The wave rows are numbered from 1 in every call.
-      if (oc.groups.size() <= 1) files.nr_wave_row = 0;
       if (oc.nriteration == oc.nm_iter) write_group_waves(ctx, oc, *oc.group);
       break;
     case outdelka_stage::group_row:

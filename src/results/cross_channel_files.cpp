@@ -245,13 +245,9 @@ void write_cross_channel_file(run_context& ctx, const outdelka_context& oc, cons
 void write_normal_out(run_context& ctx, const outdelka_context& oc) {
   const int32_t nmgroups = oc.a.groups.nmgroups;
   const std::size_t n = 2 * static_cast<std::size_t>(std::max(nmgroups, 0));
-  // The pairs of this call: the rotation pair of a group corrected a priori,
-  // the estimated pair of every other group.
-  std::vector<double> pairs = oc.normal_pairs;
-  if (pairs.size() < n) {
-    pairs = oc.sol.xunkn;
-    pairs.resize(std::max(n, pairs.size()), 0.0);
-  }
+  // The pairs of this call (2 nmgroups of them): the rotation pair of a
+  // group corrected a priori, the estimated pair of every other group.
+  const std::vector<double>& pairs = oc.normal_pairs;
   const int32_t unit = open_in_folder_b(ctx, "normal_out.unf ");
   const std::vector<int32_t>& gw = oc.a.waves.group_of_wave;
   const std::size_t dim = std::min(gw.size(), static_cast<std::size_t>(std::max(oc.a.waves.nmwaves_dim, 0)));

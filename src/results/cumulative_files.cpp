@@ -32,12 +32,6 @@ namespace {
 
 constexpr int32_t rows_to_warn = 400;  // more rows than this: the files grow large
 
-// Puts `text` into the layout text from 1-based character `pos` on.
-void patch(std::string& s, std::size_t pos, const std::string& text) {
-  if (s.size() < pos - 1 + text.size()) s.resize(pos - 1 + text.size(), ' ');
-  std::copy(text.begin(), text.end(), s.begin() + static_cast<std::ptrdiff_t>(pos - 1));
-}
-
 std::string two_digits(int32_t v) {
   static const fmt::format f("(I2.2)");
   const fmt::item items[] = {fmt::item(v)};
@@ -86,22 +80,22 @@ cumulative_formats cumulative_formats_of(int32_t nm, int32_t d) {
                        "(  a,50f8.3,i3.2)",
                        "(6x,99f8.4,2i3.2)"};
   const std::string n2 = two_digits(nm);
-  patch(f.names_write, 4, n2);
-  patch(f.names_read, 5, n2);
-  for (std::string* s : {&f.delta_run, &f.kappa_run, &f.delta_msd, &f.kappa_msd}) patch(*s, 6, n2);
-  patch(f.delta_run, 11, one_digit(d));
-  patch(f.delta_msd, 11, one_digit(d));
-  patch(f.kappa_run, 11, one_digit(d - 2));
-  patch(f.kappa_msd, 11, one_digit(d - 2));
+  put_at(f.names_write, 4, n2);
+  put_at(f.names_read, 5, n2);
+  for (std::string* s : {&f.delta_run, &f.kappa_run, &f.delta_msd, &f.kappa_msd}) put_at(*s, 6, n2);
+  put_at(f.delta_run, 11, one_digit(d));
+  put_at(f.delta_msd, 11, one_digit(d));
+  put_at(f.kappa_run, 11, one_digit(d - 2));
+  put_at(f.kappa_msd, 11, one_digit(d - 2));
   if (d > 5) {
-    patch(f.names_write, 7, one_digit(d - 1));
-    patch(f.names_read, 8, one_digit(d - 1));
-    for (std::string* s : {&f.delta_run, &f.kappa_run, &f.delta_msd, &f.kappa_msd}) patch(*s, 9, one_digit(d + 3));
+    put_at(f.names_write, 7, one_digit(d - 1));
+    put_at(f.names_read, 8, one_digit(d - 1));
+    for (std::string* s : {&f.delta_run, &f.kappa_run, &f.delta_msd, &f.kappa_msd}) put_at(*s, 9, one_digit(d + 3));
   }
   // Two values per name: from 50 names on the count takes three digits.
   const int32_t n_grf = 2 * nm;
   if (n_grf < 100)
-    patch(f.grf_row, 5, two_digits(n_grf));
+    put_at(f.grf_row, 5, two_digits(n_grf));
   else
     f.grf_row = "(6x," + std::to_string(n_grf) + "f8.4,2i3.2)";
   return f;
@@ -109,10 +103,10 @@ cumulative_formats cumulative_formats_of(int32_t nm, int32_t d) {
 
 std::string cumulative_run_label(int32_t nr_run_log, int32_t pass) {
   std::string label = "RUN_NR  ";
-  patch(label, 5, two_digits(100 - nr_run_log));
+  put_at(label, 5, two_digits(100 - nr_run_log));
   if (pass >= 1) {
-    patch(label, 7, "/");
-    patch(label, 8, one_digit(pass));
+    put_at(label, 7, "/");
+    put_at(label, 8, one_digit(pass));
   }
   return label;
 }
@@ -136,7 +130,7 @@ std::string allpolar_row_zreg(int32_t k, double value, double msd, int32_t aic, 
                               std::span<const int32_t> days) {
   std::string layout = "(i4, (f9.5,f9.6),i8,21i6)";
   // A large coefficient gets fewer decimals.
-  if (std::fabs(value) > 99.9) patch(layout, 7, "f9.3,f9.4");
+  if (std::fabs(value) > 99.9) put_at(layout, 7, "f9.3,f9.4");
   std::vector<fmt::item> items{fmt::item(k), fmt::item(value), fmt::item(msd), fmt::item(aic), fmt::item(lag)};
   for (int32_t d : days) items.emplace_back(d);
   std::string out;
@@ -230,8 +224,6 @@ void open_result_files(run_context& ctx, const outdelka_context& oc, const cumul
                   " due to different number of rows in these files"});
     ndel = 0;  // the three files start anew; a_delta_grf.dat keeps its rows
   }
-  fs.ngrf = ngrf;
-  fs.ndel = ndel;
 }
 
 // Pass 0: allpolar.dat, when Z-regression unknowns exist or more than one

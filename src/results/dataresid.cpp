@@ -18,7 +18,6 @@
 #include "shared/io.hpp"
 #include "shared/out_text.hpp"
 #include "shared/prints.hpp"
-#include "shared/text.hpp"
 #include "tides/phase.hpp"
 
 namespace qor {
@@ -50,13 +49,6 @@ void check_inputs(const data_series& ds, const analysis_setup& a, const unknowns
       refuse("window " + str(w) + " holds " + str(i2 - i1 + 1) + " data, nmdata_window_max is " +
              str(ds.nmdata_window_max));
   }
-}
-
-// Opens a result file of output folder (b): its name goes into the output
-// path buffer, where the explanatory block finds it.
-int32_t open_result(run_context& ctx, std::string_view name_with_blank) {
-  put_at(ctx.fname_out, ctx.nr_fname_pos, name_with_blank);
-  return OPEN(ctx, "out", ctx.fname_out);
 }
 
 // The files of the call and the switch of resid_good.dat: set by a marker
@@ -101,7 +93,7 @@ void DATARESID(run_context& ctx, option_state& st, const data_series& ds, analys
   static const fmt::format progress("(A,I6,A,I6,A,F8.3)");
 
   // drift_MSD_estim.dat and its explanation.
-  const int32_t unit_drift = open_result(ctx, "drift_MSD_estim.dat ");
+  const int32_t unit_drift = open_in_folder_b(ctx, "drift_MSD_estim.dat ");
   WRITE(ctx, unit_drift, text2, "yyyymmdd hhmnsc      tyears", "     tdays    thours  drift_estim  MSD-interv");
   TEXT_DATE(ctx, "estimated drift, prog dataresid:", unit_drift);
   for (const char* line : {"drift_estim is determined in the following way:",
@@ -121,7 +113,7 @@ void DATARESID(run_context& ctx, option_state& st, const data_series& ds, analys
   const int32_t nm_channels = a.nm_channels;
   const std::string header = dataresid_header(nm_channels);
   const auto open_resid = [&](std::string_view name) {
-    const int32_t u = open_result(ctx, name);
+    const int32_t u = open_in_folder_b(ctx, name);
     write_line(ctx, u, header);
     OUT_TEXT(ctx, u);
     write_line(ctx, u, header);
@@ -312,7 +304,7 @@ void DATARESID(run_context& ctx, option_state& st, const data_series& ds, analys
   if (drift_only) return;
   GPI(ctx, "nr_resid:", nm_dist);
   if (com.nm_int_dist > 0) {
-    const int32_t unit_dist = open_result(ctx, "distribution.dat ");
+    const int32_t unit_dist = open_in_folder_b(ctx, "distribution.dat ");
     DISTRIB(ctx, dist, ds.nmdata_max, nm_dist, unit_dist, com.nm_int_dist, com.nm_resid_omit);
   }
 }

@@ -298,9 +298,8 @@ void distrib_filtered_numbers(run_context& ctx, const filtered_residuals& res, i
   static const fmt::format f_nn("(I2.2)");
   for (int32_t b = 1; b <= (nf + 1) / 2; ++b) {
     const int32_t j = 2 * b - 1;
-    put_at(ctx.fname_out, ctx.nr_fname_pos, "distrib_fnNN.dat ");
-    put_at(ctx.fname_out, ctx.nr_fname_pos + 10, fmt::write_internal(f_nn, 2, std::vector<fmt::item>{fmt::item(b)}));
-    const int32_t unit = OPEN(ctx, "out", ctx.fname_out);
+    const int32_t unit = open_in_folder_b(
+        ctx, concat({"distrib_fn", fmt::write_internal(f_nn, 2, std::vector<fmt::item>{fmt::item(b)}), ".dat "}));
     int32_t nm_band = 0;
     for (int32_t jj = j; jj <= j + 1; ++jj) {
       for (int32_t w = 1; w <= nw; ++w) {
@@ -311,8 +310,7 @@ void distrib_filtered_numbers(run_context& ctx, const filtered_residuals& res, i
     }
     DISTRIB(ctx, band, dim_band, nm_band, unit, nm_int_dist, nm_resid_omit);
   }
-  put_at(ctx.fname_out, ctx.nr_fname_pos, "distrib_fn_all.dat ");
-  const int32_t unit = OPEN(ctx, "out", ctx.fname_out);
+  const int32_t unit = open_in_folder_b(ctx, "distrib_fn_all.dat ");
   DISTRIB(ctx, all, dim_all, nm_all, unit, nm_int_dist, nm_resid_omit);
 }
 

@@ -43,6 +43,14 @@ void check_arguments(std::span<const double> xunkn, std::span<const double> nmat
 
 }  // namespace
 
+double pair_phase_deg(double x, double y, double deg2rad) {
+  // The one-argument arc tangent and a quadrant shift for a negative cosine
+  // term.  A cosine term of 1e-6 or less counts as zero.
+  double p = std::fabs(x) > 1.0e-6 ? std::atan(-y / x) / deg2rad : 90.0;
+  if (x < 0.0) p += 180.0;
+  return p;
+}
+
 void ERRDELKA(double msd_factor, std::span<const double> xunkn, std::span<const double> nmat_packed, double deg2rad,
               double errmsydata, int32_t nunkn, int32_t npacked, int32_t nr_sin, double& amplit, double& phase_deg,
               double& msd_ampl, double& msd_phase) {
@@ -56,12 +64,7 @@ void ERRDELKA(double msd_factor, std::span<const double> xunkn, std::span<const 
 
   amplit = std::sqrt(x * x + y * y);
 
-  // The one-argument arc tangent and a quadrant shift for a negative cosine
-  // term: the phase runs from -90 to 270 degrees and is not reduced.  A
-  // cosine term of 1e-6 or less counts as zero, and the phase is then +90
-  // for either sign of the sine term.
-  phase_deg = std::fabs(x) > 1.0e-6 ? std::atan(-y / x) / deg2rad : 90.0;
-  if (x < 0.0) phase_deg += 180.0;
+  phase_deg = pair_phase_deg(x, y, deg2rad);
 
   const double s = msd_factor * errmsydata;
   msd_ampl = x * x * q11 + y * y * q22 + 2.0 * x * y * q12;

@@ -13,6 +13,11 @@
 
 namespace qor {
 
+// The phase in degrees of a cosine/sine pair (x, y) as the results tables
+// give it: arctan(-y/x), 90 when |x| <= 1e-6 whatever the sign of y, plus
+// 180 when x < 0; between -90 and 270, not reduced.  deg2rad is pi/180.
+double pair_phase_deg(double x, double y, double deg2rad = 0.017453292519943295);
+
 // Given
 //   msd_factor   scale of the mean errors of the pair's frequency band (the
 //                band's element of ratio_cln_wn, coloured over white noise)
@@ -26,8 +31,9 @@ namespace qor {
 //                nr_sin - 1 (tidal group g: 2g)
 // Returned
 //   amplit       sqrt(x^2 + y^2), x the cosine and y the sine term
-//   phase_deg    arctan(-y/x) in degrees, 90 when |x| <= 1e-6 whatever the
-//                sign of y, plus 180 when x < 0: between -90 and 270
+//   phase_deg    pair_phase_deg(x, y, deg2rad): arctan(-y/x) in degrees, 90
+//                when |x| <= 1e-6 whatever the sign of y, plus 180 when
+//                x < 0: between -90 and 270
 //   msd_ampl     mean error of amplit; a variance sum that is not positive
 //                is returned as it stands (0 for a vanishing pair)
 //   msd_phase    mean error of phase_deg, degrees; a variance sum that is

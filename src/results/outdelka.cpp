@@ -10,21 +10,9 @@
 #include "results/outdelka_files.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"
+#include "shared/text.hpp"
 
 namespace qor {
-
-namespace {
-
-// Last non-blank character of a text, at most 20.
-int32_t trimmed_length20(const std::string& s) {
-  int32_t n = std::min<int32_t>(20, static_cast<int32_t>(s.size()));
-  while (n > 0 && s[static_cast<std::size_t>(n - 1)] == ' ') --n;
-  return n;
-}
-
-bool all_blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
-
-}  // namespace
 
 void OUTDELKA_HEADER(run_context& ctx, const outdelka_context& oc) {
   static const fmt::format f_iter("(A,I3,A,F5.1,A,I7)");
@@ -40,11 +28,7 @@ void OUTDELKA_HEADER(run_context& ctx, const outdelka_context& oc) {
   if (oc.weighted_pass) WRITE(ctx, unit, f_a, "(iteration with frequency dependent weights)");
   WRITE(ctx, unit, f_results, " QOR/2006 analysis results");
   const std::string& title = oc.st.com.title_text;
-  if (!all_blank(title)) {
-    std::string t40 = title.substr(0, std::min<std::size_t>(40, title.size()));
-    t40.resize(40, ' ');
-    WRITE(ctx, unit, f_2a, " comment: ", t40);
-  }
+  if (!rtrim(title).empty()) WRITE(ctx, unit, f_2a, " comment: ", pad(title, 40));
   WRITE(ctx, unit, f_3a, " amplitudes in ", oc.unit_text, ", phases in degrees of arc");
   WRITE(ctx, unit, f_dashes);
 
@@ -71,7 +55,8 @@ void OUTDELKA(run_context& ctx, const option_state& st, const data_series& ds, c
   ++state.nm_calls;
   if (state.nm_calls == 1) {
     state.data_kind_first = static_cast<int32_t>(rec.station(1, station_table::kind) + 0.5);
-    state.unit_text_length = trimmed_length20(ds.channel_names[0]);
+    // The last non-blank character of the unit text, at most 20.
+    state.unit_text_length = static_cast<int32_t>(rtrim(std::string_view(ds.channel_names[0]).substr(0, 20)).size());
   }
 
   outdelka_context oc(st, ds, a, lay, sol, state);

@@ -11,6 +11,7 @@
 #include "analysis/unknowns_layout.hpp"
 #include "data_input/data_series.hpp"
 #include "driver/options_record.hpp"
+#include "results/errdelka.hpp"
 #include "results/outdelka_context.hpp"
 #include "shared/run_context.hpp"
 
@@ -51,10 +52,6 @@ std::string regression_mode_title(int32_t mode_regr_segments);
 // The two heading parts of the regression table of a mode and
 // ind_regression, each blank-padded to 50 characters.
 void regression_headings(int32_t mode_regr_segments, int32_t ind_regression, std::string& first, std::string& second);
-
-// The phase of a cosine/sine pair as the results tables give it: arctan(-y/x)
-// in degrees, 90 when |x| <= 1e-6, plus 180 when x < 0 (-90 .. 270).
-double pair_phase_deg(double x, double y);
 
 // The number of the run log analysisNN.dat open as unit 7 (NN), 0 when the
 // name has no such number.

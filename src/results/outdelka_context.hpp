@@ -27,9 +27,9 @@
 //                           `normal_pairs` set).
 //
 // The writers decide by the pass numbers in the context whether anything
-// is written at a stage.  Persistent state of the writers (their units,
-// row counts, the jump-day table) lives in `state.files`, which survives
-// from pass to pass; the context itself is rebuilt at every call.
+// is written at a stage.  Persistent state of the writers (their units and
+// the jump-day table) lives in `state.files`, which survives from pass to
+// pass; the context itself is rebuilt at every call.
 #pragma once
 
 #include <array>
@@ -89,7 +89,6 @@ struct outdelka_group_result {
   double msd_delta = 0.0;     // dimensionless
   double kappa = 0.0;         // degrees
   double msd_kappa = 0.0;     // degrees
-  double phase_graphic = 0.0; // iarg(w_last,1) x station(1,1) - kappa (+360 when negative), degrees; 0 when not tidal
 
   // A priori correction (corr_wave_names): the corrected values; equal to
   // delta, kappa, amplit when the group is not corrected.
@@ -102,7 +101,6 @@ struct outdelka_group_result {
 // One multi-channel regression set of one channel slot.
 struct regression_set_result {
   int32_t set = 0;            // set number s, 1-based
-  int32_t first_unknown = 0;  // k, 1-based index of b1 in xunkn
   double b1 = 0.0, m1 = 0.0;  // first coefficient and its MSD (scaled), units of slot 1 per unit of slot c
   double b2 = 0.0, m2 = 0.0;  // second coefficient and its MSD (ind_regression 2 only, else 0)
   double b = 0.0;             // modulus sqrt(b1^2 + b2^2) (ind_regression 2 only, else 0)
@@ -113,8 +111,6 @@ struct regression_set_result {
   double day1 = 0.0;          // mode 2: first datum of the segment, days after t_origin
   double day2 = 0.0;          // mode 2: last datum of the segment, days after t_origin
   double day_mid = 0.0;       // mode 2: (day1 + day2)/2, days after t_origin
-  int32_t window_first = 0;   // mode 2: first window of the segment
-  int32_t window_last = 0;    // mode 2: last window of the segment
   int32_t group_first = 0;    // modes 3, 4: first month or weekday of the group
   int32_t group_last = 0;     // modes 3, 4: last month or weekday (+12 or +7 when below the first)
 };
@@ -122,7 +118,6 @@ struct regression_set_result {
 // The sets of one channel slot c = 2 .. nm_channels.
 struct regression_channel_result {
   int32_t channel = 0;        // slot c
-  int32_t first_unknown = 0;  // f, first regression unknown of the slot
   std::vector<regression_set_result> sets;
 };
 
@@ -150,11 +145,7 @@ struct outdelka_files_state {
   int32_t unit_a_hamplit = 0;      // a_hamplit.dat
   int32_t unit_a_delta_grf = 0;    // a_delta_grf.dat
   int32_t unit_allpolar = 0;       // allpolar.dat
-  int32_t nr_wave_row = 0;         // running number of the wave rows of the current call
-  int32_t ngrf = 0;                // rows found in a_delta_grf.dat
-  int32_t ndel = 0;                // rows found in a_delta.dat (names line included)
   std::vector<int32_t> jump_days;  // T0, T1 .. Tnmjumps_2, Tend, days
-  std::vector<int32_t> spare;      // free for the writers' own counters
 };
 
 // What OUTDELKA keeps from call to call.
@@ -204,6 +195,9 @@ struct outdelka_context {
   const outdelka_group_result* group = nullptr;
   // Every group processed so far in this call, in band order.
   std::vector<outdelka_group_result> groups;
+  // group_waves: the running number of the wave rows of this call, counted
+  // on by WRITE_ALL_TIDES_FILES (the rows are numbered from 1 in every call).
+  int32_t nr_wave_row = 0;
 
   // regression_tables: the sets of every regression slot (empty without
   // multi-channel regression).

@@ -1,6 +1,5 @@
 // Run-time formats, titles and small helpers of the results tables.
 
-#include <cmath>
 #include <string>
 
 #include "results/outdelka.hpp"
@@ -65,13 +64,6 @@ void regression_headings(int32_t mode, int32_t ind_regression, std::string& firs
   }
   first = pad50(first);
   second = pad50(ind_regression == 2 ? "b2-coeff.   MSD(b2)   b-coeff phase-lag" : "");
-}
-
-double pair_phase_deg(double x, double y) {
-  constexpr double deg2rad = 0.017453292519943295;
-  double p = std::fabs(x) > 1e-6 ? std::atan(-y / x) / deg2rad : 90.0;
-  if (x < 0.0) p += 180.0;
-  return p;
 }
 
 int32_t run_log_number(run_context& ctx) {

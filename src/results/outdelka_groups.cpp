@@ -6,23 +6,20 @@
 #include <cmath>
 #include <string>
 
+#include "results/all_tides_files.hpp"
 #include "results/errdelka.hpp"
 #include "results/outdelka.hpp"
 #include "results/outdelka_files.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
+#include "shared/text.hpp"
 
 namespace qor {
 
 namespace {
 
-bool same_name4(const std::string& a, const std::string& b) {
-  std::string x = a.substr(0, 4), y = b.substr(0, 4);
-  x.resize(4, ' ');
-  y.resize(4, ' ');
-  return x == y;
-}
+bool same_name4(const std::string& a, const std::string& b) { return pad(a, 4) == pad(b, 4); }
 
 // The waves of group g: count, first and last, sum of squared amplitudes,
 // the wave of the group's own name and the largest amplitude.
@@ -70,8 +67,6 @@ void write_group_row(run_context& ctx, const fmt::format& f, const outdelka_grou
 }  // namespace
 
 void OUTDELKA_GROUPS(run_context& ctx, outdelka_context& oc) {
-  static const fmt::format f_dashes("(1X,78('-'))");
-  static const fmt::format f_band("(A,F6.3,A,F7.2)");
   static const fmt::format f_corrected("(A,2F7.3)");
   constexpr int32_t unit = 7;
 
@@ -95,8 +90,7 @@ void OUTDELKA_GROUPS(run_context& ctx, outdelka_context& oc) {
       outdelka_group_result r;
       r.group = g;
       r.band = j;
-      r.name = gt.name_groups[static_cast<std::size_t>(g - 1)].substr(0, 4);
-      r.name.resize(4, ' ');
+      r.name = pad(gt.name_groups[static_cast<std::size_t>(g - 1)], 4);
 
       // 1. delta and kappa of the pair, mean errors scaled by weight_mean.
       ERRDELKA(ratio, sol.xunkn, sol.nmat_packed, deg2rad, sol.errmsydata, nunkn, npacked, 2 * g, r.delta_est,
@@ -110,10 +104,7 @@ void OUTDELKA_GROUPS(run_context& ctx, outdelka_context& oc) {
         oc.band = j;
         oc.band_freq_cpd = j == 0 ? 0.0 : rec.freq_bands[static_cast<std::size_t>(j - 1)] / 15.0;
         oc.band_msd_unit_weight = sol.errmsydata * ratio;
-        WRITE(ctx, unit, f_dashes);
-        WRITE(ctx, unit, f_band, "  results at filter frequency ", oc.band_freq_cpd, " cpd with MSD of unit weight =",
-              oc.band_msd_unit_weight);
-        WRITE(ctx, unit, f_dashes);
+        write_text(ctx, unit, all_tides_band_lines(oc.band_freq_cpd, oc.band_msd_unit_weight));
         oc.group = nullptr;
         oc.stage = outdelka_stage::band_lines;
         WRITE_ALL_TIDES_FILES(ctx, oc);
@@ -144,12 +135,11 @@ void OUTDELKA_GROUPS(run_context& ctx, outdelka_context& oc) {
 
       // 6. Sea level: the graphic phase from the station's longitude
       // (stored negated) and the species of the group's last wave.
-      if (r.tidal && r.wave_last > 0) {
+      if (sea_level && r.tidal && r.wave_last > 0) {
         const int32_t species = wv.iarg(r.wave_last, 1);
         double p = species == 0 ? 180.0 - r.kappa : species * rec.station(1, station_table::longitude) - r.kappa;
         if (p < 0.0) p += 360.0;
-        r.phase_graphic = p;
-        if (sea_level) r.kappa = p;
+        r.kappa = p;
       }
 
       // 8. (values) An a priori correction by the first matching name: the

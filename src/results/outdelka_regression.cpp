@@ -42,8 +42,6 @@ void set_key(const outdelka_context& oc, int32_t mode, int32_t s, regression_set
   } else if (mode == 2) {
     if (s >= 1 && s <= nm_regr_segments_max) {
       const auto& sw = oc.a.segment_windows[static_cast<std::size_t>(s - 1)];
-      r.window_first = sw[0];
-      r.window_last = sw[1];
       const int32_t nw = oc.ds.nmwindows;
       if (sw[0] >= 1 && sw[0] <= nw && sw[1] >= 1 && sw[1] <= nw) {
         r.day1 = (oc.ds.thr(oc.ds.window(1, sw[0])) - com.t_origin) / 24.0;
@@ -101,24 +99,17 @@ void OUTDELKA_REGRESSION(run_context& ctx, outdelka_context& oc, solution_record
 
   oc.regression.clear();
   const int32_t slots = static_cast<int32_t>(sol.regr_coef_first.size());
-  if (slots >= 2) sol.regr_coef_first[1] = x(lay.nrx_tidal_last + 1);
   for (int32_t c = 2; c <= oc.a.nm_channels; ++c) {
     regression_channel_result ch;
     ch.channel = c;
     const int32_t f = lay.nrx_tidal_last + (c - 2) * oc.a.nm_unkn_regr + 1;
     const int32_t last = f + oc.a.nm_unkn_regr - (com.ind_z > 0 ? 2 : 1);
-    ch.first_unknown = f;
     if (c <= slots) sol.regr_coef_first[static_cast<std::size_t>(c - 1)] = x(f);
-    if (r < 1) {
-      oc.regression.push_back(ch);
-      continue;
-    }
     int32_t s = 0;
     for (int32_t k = f; k <= last; k += r) {
       ++s;
       regression_set_result set;
       set.set = s;
-      set.first_unknown = k;
       set.scale = mode == 0 ? ratio_of_band(sol, s) : scale_other;
       set.b1 = x(k);
       set.m1 = set.scale * m(k);
@@ -126,7 +117,7 @@ void OUTDELKA_REGRESSION(run_context& ctx, outdelka_context& oc, solution_record
         set.b2 = x(k + 1);
         set.m2 = set.scale * m(k + 1);
         set.b = std::sqrt(set.b1 * set.b1 + set.b2 * set.b2);
-        set.p = pair_phase_deg(set.b1, set.b2);
+        set.p = pair_phase_deg(set.b1, set.b2, oc.deg2rad);
       }
       set_key(oc, mode, s, set);
 

@@ -14,18 +14,12 @@
 #include "shared/io.hpp"
 #include "shared/out_text.hpp"
 #include "shared/prints.hpp"
-#include "shared/text.hpp"
 
 namespace qor {
 
 namespace {
 
 constexpr double deg2rad = 0.017453292519943295;
-
-int32_t open_tv_file(run_context& ctx, std::string_view name_with_blank) {
-  put_at(ctx.fname_out, ctx.nr_fname_pos, name_with_blank);
-  return OPEN(ctx, "out", ctx.fname_out);
-}
 
 // The tide names in use (at most 50).
 int32_t tide_name_count(const common_options& com) {
@@ -58,7 +52,7 @@ void open_files(run_context& ctx, tv_output_state& out, const tv_step& step, con
     if (step.nm_tvsegments > 1) {
       WRITE(ctx, 7, log_line, "output of time variations in: ");
       WRITE(ctx, 7, log_line, "    tvar_nontid_3d.dat & tvar_delta.dat ");
-      out.unit_nontid_3d = open_tv_file(ctx, "tvar_nontid_3d.dat ");
+      out.unit_nontid_3d = open_in_folder_b(ctx, "tvar_nontid_3d.dat ");
       const char* h1 = "   tyears    tdays  freq       cpd     period";
       const char* h2 = "   amplit  damp95% conf_95%  damp3sg conf_3sg";
       WRITE(ctx, out.unit_nontid_3d, head_3d, h1, h2);
@@ -69,19 +63,19 @@ void open_files(run_context& ctx, tv_output_state& out, const tv_step& step, con
     return;
   }
   if (step.nm_tvsegments <= 1) return;
-  out.unit_delta = open_tv_file(ctx, "tvar_delta.dat ");
+  out.unit_delta = open_in_folder_b(ctx, "tvar_delta.dat ");
   write_tidal_head(ctx, out.unit_delta, head_delta, com);
   OUT_TEXT(ctx, out.unit_delta);
   write_segment_lines(ctx, out.unit_delta, a.tdays_segment, a.tdays_seg_shift);
   write_tidal_head(ctx, out.unit_delta, head_delta, com);
 
-  out.unit_kappa = open_tv_file(ctx, "tvar_akappa.dat ");
+  out.unit_kappa = open_in_folder_b(ctx, "tvar_akappa.dat ");
   write_tidal_head(ctx, out.unit_kappa, head_delta, com);
   TEXT_DATE(ctx, "time variations of the phase lags:", out.unit_kappa);
   write_segment_lines(ctx, out.unit_kappa, a.tdays_segment, a.tdays_seg_shift);
   write_tidal_head(ctx, out.unit_kappa, head_delta, com);
 
-  out.unit_amplit = open_tv_file(ctx, "tvar_amplit.dat ");
+  out.unit_amplit = open_in_folder_b(ctx, "tvar_amplit.dat ");
   write_tidal_head(ctx, out.unit_amplit, head_amplit, com);
   TEXT_DATE(ctx, "amplitudes time variatiations:", out.unit_amplit);
   write_segment_lines(ctx, out.unit_amplit, a.tdays_segment, a.tdays_seg_shift);
@@ -173,7 +167,7 @@ void nontidal_listing(run_context& ctx, tv_output_state& out, const tv_step& ste
   static const fmt::format row_2("(F9.5,F9.6,102F12.6)");
   if (step.nm_tvsegments <= 1) {
     WRITE(ctx, 7, log_line, "output of nontidal waves in nontid_freq.dat");
-    const int32_t unit = open_tv_file(ctx, "nontid_freq.dat ");
+    const int32_t unit = open_in_folder_b(ctx, "nontid_freq.dat ");
     const char* h1 = "  freq_deg     cpd     period   amplit   ";
     const char* h2 = "conf95  conf3s";
     WRITE(ctx, unit, head_1, h1, h2);
@@ -186,7 +180,7 @@ void nontidal_listing(run_context& ctx, tv_output_state& out, const tv_step& ste
     }
     return;
   }
-  const int32_t unit = open_tv_file(ctx, "tvar_nontid_2d.dat ");
+  const int32_t unit = open_in_folder_b(ctx, "tvar_nontid_2d.dat ");
   std::vector<fmt::item> years;
   for (int32_t k = 1; k <= out.nontidal_segments; ++k) {
     years.emplace_back(out.tyears_segments[static_cast<std::size_t>(k - 1)]);

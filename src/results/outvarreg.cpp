@@ -9,7 +9,6 @@
 #include "shared/format.hpp"
 #include "shared/io.hpp"
 #include "shared/out_text.hpp"
-#include "shared/text.hpp"
 
 namespace qor {
 
@@ -27,8 +26,7 @@ void OUTVARREG(run_context& ctx, tv_output_state& out, const tv_step& step, cons
     int32_t nb = mode_regr_segments == 1 ? 1 : std::min(a.nm_regr_sets, 20);
     while (nb > 0 && coefficient(nb) > std::min(sol.nunkn, lay.nrx_mch_last)) --nb;
     out.nb_cross = std::max(nb, 0);
-    put_at(ctx.fname_out, ctx.nr_fname_pos, "tvar_cross.dat ");
-    out.unit_cross = OPEN(ctx, "out", ctx.fname_out);
+    out.unit_cross = open_in_folder_b(ctx, "tvar_cross.dat ");
     std::vector<fmt::item> bands;
     for (int32_t k = 1; k <= out.nb_cross; ++k)
       for (int r = 0; r < 3; ++r) bands.emplace_back(rec.freq_bands[static_cast<std::size_t>(k - 1)]);

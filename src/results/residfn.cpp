@@ -111,7 +111,6 @@ void RESIDFN(run_context& ctx, option_state& st, const data_series& ds, const an
     rs.nr_filt_last = nr_filt_last;
     rs.nmwindows = nmwindows;
     rs.resid_filt.assign(static_cast<std::size_t>(nr_filt_last + 1) * static_cast<std::size_t>(nmwindows), 0.0F);
-    rs.amplitudes.assign(static_cast<std::size_t>(std::max(nr_filt_last, 1)), 0.0F);
     rs.allocated = true;
   }
 
@@ -184,7 +183,7 @@ void RESIDFN(run_context& ctx, option_state& st, const data_series& ds, const an
         if (j != 0 || !drift_pass) continue;
 
         // The row of drift.dat: f is the right side without the weight.
-        p0.f = y / wt;
+        p0.f = f;
         p0.s_all = s;
         const double drift_obs = p0.f - p0.s_mch;
         if (variant == drift_variant::plain) {
@@ -283,8 +282,7 @@ void RESIDFN(run_context& ctx, option_state& st, const data_series& ds, const an
   regression_note();
   WRITE(ctx, 7, f_2a, "frequency      DFR   nm_unkn ", "MSD_at_CLN  MSD_at_WN CLN/WN     AIC");
   if (pass == 0 || rs.unit_msd == 0) {
-    put_at(ctx.fname_out, ctx.nr_fname_pos, "msd_for_weights.dat ");
-    rs.unit_msd = OPEN(ctx, "out", ctx.fname_out);
+    rs.unit_msd = open_in_folder_b(ctx, "msd_for_weights.dat ");
   }
   WRITE(ctx, rs.unit_msd, f_2a, "nrfilt frequency   DFR   ", "nm_unkn MSD_at_CLN  MSD_at_WN CLN/WN     AIC");
   TEXT_DATE(ctx, "MSD used later as weights:", rs.unit_msd);
@@ -363,7 +361,6 @@ void RESIDFN(run_context& ctx, option_state& st, const data_series& ds, const an
         const int32_t j = 2 * bb - 1;
         const float rj = rs.resid(j, w), rj1 = rs.resid(j + 1, w);
         const float r = std::sqrt(rj * rj + rj1 * rj1);
-        rs.amplitudes[static_cast<std::size_t>(j - 1)] = r;
         if (test_windows && flag(w) == 0 && band_tested(band_freq(bb), com.main_elimin_1, com.main_elimin_2) &&
             amplitude_is_bad(r, ssq_filt[static_cast<std::size_t>(j)]))
           flag(w) = pass + 1;

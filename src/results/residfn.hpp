@@ -34,7 +34,6 @@ namespace qor {
 // one block appended per pass).
 struct residfn_state {
   std::vector<float> resid_filt;  // (0:nr_filt_last, nmwindows), filter fastest
-  std::vector<float> amplitudes;  // (1:nr_filt_last): residual amplitude of band b at j = 2b - 1
   std::array<int32_t, 49> nm_unkn_band{};  // (0:48); element 0 (long-period groups) is not a band
   int32_t nr_filt_last = 0, nmwindows = 0;
   int32_t unit_msd = 0;  // msd_for_weights.dat

@@ -107,8 +107,7 @@ int32_t open_drift_file(run_context& ctx, drift_variant v, std::span<const std::
   static const fmt::format f_40a("(40A)");
   static const fmt::format f_a("(A)");
   static const fmt::format f_origin("(A,I5,3('.',I2.2),F11.2,'hours')");
-  put_at(ctx.fname_out, ctx.nr_fname_pos, "drift.dat ");
-  const int32_t unit = OPEN(ctx, "out", ctx.fname_out);
+  const int32_t unit = open_in_folder_b(ctx, "drift.dat ");
   const auto z_name = [&](int32_t m) {
     return pad(static_cast<std::size_t>(m) <= z_names.size() ? z_names[static_cast<std::size_t>(m - 1)] : "", 10);
   };

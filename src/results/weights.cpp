@@ -8,7 +8,6 @@
 #include "shared/format.hpp"
 #include "shared/io.hpp"
 #include "shared/out_text.hpp"
-#include "shared/text.hpp"
 
 namespace qor {
 
@@ -34,8 +33,7 @@ double noise_weight(double ratio, double old_weight) {
 int32_t open_badint_out(run_context& ctx, double twindow, int32_t nmwindows) {
   static const fmt::format heading("(2A)");
   static const fmt::format title("(A,/,A,F8.2,A,I6)");
-  put_at(ctx.fname_out, ctx.nr_fname_pos, "badint_out.dat ");
-  const int32_t unit = OPEN(ctx, "out", ctx.fname_out);
+  const int32_t unit = open_in_folder_b(ctx, "badint_out.dat ");
   const char* head_a = " nrint    nra    nrb   from_hour";
   const char* head_b = "   till_hour    from_day    till_day   nriter";
   WRITE(ctx, unit, heading, head_a, head_b);
