@@ -10,7 +10,6 @@
 #include "shared/format.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
-#include "shared/text.hpp"
 
 namespace qor {
 
@@ -47,14 +46,13 @@ void MOVING_ELIM(run_context& ctx, invmat_state& inv, const unknowns_layout& lay
   try {
     ranges = moving_elim_ranges(moving_elim, ds.nmwindows);
   } catch (const std::invalid_argument& e) {
-    write_line(ctx, 6, std::string(" ") + e.what());
-    write_line(ctx, 7, e.what());
+    console_and_log(ctx, e.what());
     stop_run(ctx);
   }
-  if (moving_elim[1] == 0 || moving_elim[1] > ds.nmwindows) moving_elim[1] = ds.nmwindows;
+  // The final range ends at the last window a range may reach.
+  moving_elim[1] = ranges.back()[1];
 
-  put_at(ctx.fname_out, ctx.nr_fname_pos, "moving_elim.dat ");
-  const int32_t unit = OPEN(ctx, "out", ctx.fname_out);
+  const int32_t unit = open_in_folder_b(ctx, "moving_elim.dat ");
   WRITE(ctx, unit, head, "   Nri_a nri_b   SGM1      MSD1", "      2N2       MSD2     TI_a       TI_b");
   TEXT_DATE(ctx, "moving_elimination:", unit);
   WRITE(ctx, unit, options_line, moving_elim[0], moving_elim[1], moving_elim[2], moving_elim[3]);

@@ -24,8 +24,8 @@ namespace qor {
 // over windows 1 .. nmwindows.  The last window (element 2) is taken as
 // nmwindows when it is 0 or above nmwindows.  A range that reaches the last
 // window is pulled back to end there with its full length (never before
-// window 1) and is the final one.  Throws std::invalid_argument for a range
-// length or step below 1.
+// window 1) and is the final one: it always ends at the last window.
+// Throws std::invalid_argument for a range length or step below 1.
 std::vector<std::array<int32_t, 2>> moving_elim_ranges(const std::array<int32_t, 4>& moving_elim, int32_t nmwindows);
 
 // The moving elimination, for moving_elim(1) > 0.  Writes element 2 back

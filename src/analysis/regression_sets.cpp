@@ -21,11 +21,6 @@ namespace qor {
 
 namespace {
 
-void message(run_context& ctx, const std::string& text) {
-  write_line(ctx, 6, " " + text);
-  write_line(ctx, 7, text);
-}
-
 // Segments by dates (absolute hours, or relative to t_origin below -9.0e9).
 void segments_by_dates(run_context& ctx, common_options& com, const data_series& ds, analysis_setup& a) {
   int32_t ndates = std::clamp(com.nr_regr_groups[0], 0, opt_limits::regr_segments);
@@ -54,8 +49,8 @@ void segments_by_dates(run_context& ctx, common_options& com, const data_series&
         a.segment_windows[static_cast<std::size_t>(k - 1)][0] = w;
       } else if (!full) {
         full = true;
-        message(ctx, "more than " + std::to_string(nm_regr_segments_max) +
-                         " regression segments: the last one goes on to the end of the record");
+        console_and_log(ctx, "more than " + std::to_string(nm_regr_segments_max) +
+                                 " regression segments: the last one goes on to the end of the record");
       }
     }
     a.segment_windows[static_cast<std::size_t>(k - 1)][1] = w;
@@ -71,8 +66,9 @@ void equal_segments(run_context& ctx, common_options& com, const data_series& ds
   const int32_t n_max = std::min(nmwindows, nm_regr_segments_max);
   if (n < 1 || n > n_max) {
     const int32_t taken = std::clamp(n, 1, std::max(n_max, 1));
-    message(ctx, "equal regression segments: " + std::to_string(n) + " segments of " + std::to_string(nmwindows) +
-                     " windows cannot be formed; " + std::to_string(taken) + " are formed");
+    console_and_log(ctx, "equal regression segments: " + std::to_string(n) + " segments of " +
+                             std::to_string(nmwindows) + " windows cannot be formed; " + std::to_string(taken) +
+                             " are formed");
     n = taken;
   }
   const int32_t q = nmwindows / n, r = nmwindows % n;

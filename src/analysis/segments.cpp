@@ -8,6 +8,8 @@
 #include <string>
 
 #include "analysis/obs_equations.hpp"
+#include "analysis/solve_passes.hpp"
+#include "analysis/solviter.hpp"
 #include "results/tv_outputs.hpp"
 #include "shared/calendar.hpp"
 #include "shared/format.hpp"
@@ -28,22 +30,16 @@ void check_nontidal_interval(run_context& ctx, const std::array<double, 3>& ni) 
   static const fmt::format values("(A,3F14.8)");
   if (IGELE(ni[0], 0.0) == 0) return;
   if (ni[0] > 0.0 && ni[2] > 0.0 && ni[1] >= ni[0]) return;
-  const char* text = "the non-tidal interval needs 0 < lower <= upper frequency and a step above 0 (deg/h), not:";
-  WRITE(ctx, 6, values, std::string(" ") + text, ni[0], ni[1], ni[2]);
-  WRITE(ctx, 7, values, text, ni[0], ni[1], ni[2]);
+  const std::string line = fmt::write(
+      values, "the non-tidal interval needs 0 < lower <= upper frequency and a step above 0 (deg/h), not:", ni[0], ni[1],
+      ni[2]);
+  console_and_log(ctx, std::string_view(line).substr(0, line.size() - 1));  // without the end of the record
   stop_run(ctx);
 }
 
 int32_t nontidal_steps(const std::array<double, 3>& ni) {
   if (!(ni[0] > 0.0) || !(ni[2] > 0.0)) return 0;
   return std::max(0, static_cast<int32_t>((ni[1] - ni[0]) / ni[2]));
-}
-
-int32_t nontidal_last_step(const std::array<double, 3>& ni) {
-  const int32_t nm = nontidal_steps(ni);
-  for (int32_t s = 0; s <= nm; ++s)
-    if (IGELE(ni[0] + s * ni[2], ni[1]) > 0) return std::max(s - 1, 0);
-  return nm;
 }
 
 int32_t nearest_band(double fc, std::span<const double> freq_bands, int32_t nmomegas) {
@@ -176,7 +172,6 @@ void SEGMENTS(run_context& ctx, option_state& st, const data_series& ds, const a
   // The running pair is solved with the rest from here on.
   const bool running = ni[0] > 0.0 && lay.nunkn >= lay.mxall + 2;
   const int32_t nm_tv_steps = running ? nontidal_steps(ni) : 0;
-  const int32_t last_step = running ? nontidal_last_step(ni) : 0;
   double ratio_running = 1.0;
   std::vector<double> nt_resp;
   if (running) {
@@ -194,13 +189,9 @@ void SEGMENTS(run_context& ctx, option_state& st, const data_series& ds, const a
   rc.nt_resp = nt_resp;
   rc.interval_weights = rec.ind_weights_mode == 1;
   rc.weighted_pass = sol.nriteration > rec.nm_iter;
+  const solviter_options opt = solviter_options_of(st);
   std::vector<double> pass_weights(static_cast<std::size_t>(sol.nr_filt_last + 1), 1.0);
-  for (int32_t j = 0; j <= sol.nr_filt_last && j <= 100; ++j) {
-    double wj = 1.0;
-    if (com.ind_freq_weights > 0) wj = com.weights_freq[static_cast<std::size_t>(j)];
-    if (com.ind_weight_noise == 2) wj = com.weights_noise[static_cast<std::size_t>(j)];
-    pass_weights[static_cast<std::size_t>(j)] = wj;
-  }
+  for (int32_t j = 0; j <= sol.nr_filt_last; ++j) pass_weights[static_cast<std::size_t>(j)] = pass_weight(opt, j);
   rc.pass_weights = pass_weights;
 
   write_line(ctx, 7, ">time variations by analysis of segments");
@@ -250,7 +241,7 @@ void SEGMENTS(run_context& ctx, option_state& st, const data_series& ds, const a
       step.nr_tv_step = s;
       step.nr_tvsegment = k;
       step.nm_tvsegments = a.nm_tvsegments;
-      step.nm_tv_steps = last_step;
+      step.nm_tv_steps = nm_tv_steps;
       step.ratio_running = ratio_running;
       idate6_t d{};
       double thours = 0.0, tdays = 0.0, tminutes = 0.0;

@@ -31,10 +31,6 @@ void check_nontidal_interval(run_context& ctx, const std::array<double, 3>& nont
 // lower frequency is above 0; 0 otherwise.
 int32_t nontidal_steps(const std::array<double, 3>& nontidal_interval);
 
-// The last step that runs: the highest s <= nontidal_steps whose frequency
-// lower + s step is not above the upper one (tolerance 1e-9).
-int32_t nontidal_last_step(const std::array<double, 3>& nontidal_interval);
-
 // The band (1 .. nmomegas) whose frequency is nearest to fc; the first one
 // on ties.
 int32_t nearest_band(double fc, std::span<const double> freq_bands, int32_t nmomegas);

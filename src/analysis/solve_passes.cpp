@@ -63,11 +63,10 @@ void SOLVE_PASSES(run_context& ctx, option_state& st, const data_series& ds, ana
 
   // The moving elimination (re-solutions of ranges of windows) follows the
   // first solution when asked for.
-  int32_t first_call_value = 0;
-  if (com.moving_elim[0] > 0)
-    MOVING_ELIM(ctx, inv, lay, sol, solviter_options_of(st), ds, a, st.com.moving_elim, first_call_value);
-
   solviter_options opt = solviter_options_of(st);
+  int32_t first_call_value = 0;
+  if (com.moving_elim[0] > 0) MOVING_ELIM(ctx, inv, lay, sol, opt, ds, a, st.com.moving_elim, first_call_value);
+
   const int32_t nr_pass_last = pass_last(rec.nm_iter, com.ind_freq_weights, com.ind_weight_noise);
   const double factor = overlap_factor(a.twindow, a.twindow_shift, rec.opt_a75);
   outdelka_state results_state;  // the results tables keep their state over the passes

@@ -9,6 +9,14 @@
 
 namespace qor {
 
+double pass_weight(const solviter_options& opt, int32_t j) {
+  if (j < 0 || static_cast<std::size_t>(j) >= opt.weights_freq.size()) return 1.0;
+  double wj = 1.0;
+  if (opt.ind_freq_weights > 0) wj = opt.weights_freq[static_cast<std::size_t>(j)];
+  if (opt.ind_weight_noise == 2) wj = opt.weights_noise[static_cast<std::size_t>(j)];
+  return wj;
+}
+
 void SOLVITER(run_context& ctx, invmat_state& inv, const unknowns_layout& lay, solution_record& sol,
               const solviter_options& opt, int32_t first_call_value) {
   const int32_t mxall = lay.mxall;
@@ -26,9 +34,7 @@ void SOLVITER(run_context& ctx, invmat_state& inv, const unknowns_layout& lay, s
     for (int32_t j = j_first; j <= sol.nr_filt_last; ++j) {
       float* row = sol.row(j, w);
       if (weighted_pass) {
-        double wj = 1.0;
-        if (opt.ind_freq_weights > 0) wj = opt.weights_freq[static_cast<std::size_t>(j)];
-        if (opt.ind_weight_noise == 2) wj = opt.weights_noise[static_cast<std::size_t>(j)];
+        const double wj = pass_weight(opt, j);
         sol.rhs(j, w) = static_cast<float>(sol.rhs(j, w) * wj);
         for (int32_t k = 0; k < mxall; ++k) row[k] = static_cast<float>(row[k] * wj);
       }

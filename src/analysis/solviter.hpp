@@ -24,6 +24,11 @@ struct solviter_options {
   double deg2rad = 0.017453292519943295;
 };
 
+// The weight of filter j in the weighted pass: weights_noise(j) with noise
+// weights of mode 2, else weights_freq(j) with frequency weights, else 1;
+// 1 for a filter past the tables (j outside 0 .. 100).
+double pass_weight(const solviter_options& opt, int32_t j);
+
 // Rebuilds the normal equations from the store over the windows whose
 // sol.window_elim_flags is below 1 (filters 1 .. nr_filt_last, from 0 with
 // Z options; nr_filt_last equations counted per window) and solves them

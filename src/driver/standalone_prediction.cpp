@@ -20,6 +20,8 @@ namespace {
 
 constexpr double deg2rad = 3.141592653589793 / 180.0;
 
+// A message on the console and in the run log, both with the leading blank
+// of the text.
 void message(run_context& ctx, const std::string& text) {
   static const fmt::format f("(A)");
   WRITE(ctx, 6, f, text);
@@ -121,10 +123,8 @@ void STANDALONE_PREDICTION(run_context& ctx, option_state& st, double step) {
   common_options& com = st.com;
   options_record& rec = st.rec;
 
-  put_at(ctx.fname_out, ctx.nr_fname_pos, "all_tides.dat ");
-  const int32_t unit_table = OPEN(ctx, "out", ctx.fname_out);
-  put_at(ctx.fname_out, ctx.nr_fname_pos, "predicted.dat ");
-  const int32_t unit_pred = OPEN(ctx, "out", ctx.fname_out);
+  const int32_t unit_table = open_in_folder_b(ctx, "all_tides.dat ");
+  const int32_t unit_pred = open_in_folder_b(ctx, "predicted.dat ");
   WRITE(ctx, unit_pred, text, "yyyymmdd hhmisc      thours       tdays  pred_signal");
   TEXT_DATE(ctx, "Predicted signal by using file all_tides.dat:", unit_pred);
 

@@ -17,16 +17,6 @@
 
 namespace qor {
 
-void set_group_parameters(signal_estimates& est, int32_t g, double delta, double kappa_deg) {
-  if (g < 1) throw std::invalid_argument("set_group_parameters: group " + std::to_string(g) + " is not 1 or more");
-  const auto need = static_cast<std::size_t>(2 * g);
-  if (est.xunkn.size() < need) est.xunkn.resize(need, 0.0);
-  if (est.msd_unkn.size() < need) est.msd_unkn.resize(need, 0.0);
-  const double kappa = kappa_deg * 3.141592653589793 / 180.0;
-  est.xunkn[need - 2] = delta * std::cos(kappa);
-  est.xunkn[need - 1] = -delta * std::sin(kappa);
-}
-
 namespace {
 
 constexpr double deg2rad = 3.141592653589793 / 180.0;
@@ -86,19 +76,6 @@ void check_inputs(station_span station_table, const wave_table& waves, const gro
   }
 }
 
-void message(run_context& ctx, const std::string& text) {
-  static const fmt::format f("(A)");
-  WRITE(ctx, 6, f, " " + text);
-  WRITE(ctx, 7, f, text);
-}
-
-// Opens a result file of output folder (b): its name goes into the output
-// path buffer, where the explanatory block finds it.
-int32_t open_result(run_context& ctx, std::string_view name_with_blank) {
-  put_at(ctx.fname_out, ctx.nr_fname_pos, name_with_blank);
-  return OPEN(ctx, "out", ctx.fname_out);
-}
-
 // The first index b from which the epochs of the series never fall: from b
 // on, a datum later than t + tolerance means that no later datum matches t.
 int32_t ascending_from(const data_series& ds) {
@@ -140,14 +117,14 @@ void SIGNAL(run_context& ctx, tide_settings& ts, station_span station_table, wav
   const char* h1 = "yyyymmdd hhmisc    thours     tdays";
   const char* h2 = "  pred_sig pre_zero_line  yobs     resid     absresid";
   const char* h3 = "  MSD     low         high     low3s     high3s";
-  const int32_t unit_signal = open_result(ctx, "signal.dat ");
+  const int32_t unit_signal = open_in_folder_b(ctx, "signal.dat ");
   WRITE(ctx, unit_signal, head3, h1, h2, h3);
   OUT_TEXT(ctx, unit_signal);
   WRITE(ctx, unit_signal, head3, h1, h2, h3);
-  const int32_t unit_predicted = open_result(ctx, "predicted.dat ");
+  const int32_t unit_predicted = open_in_folder_b(ctx, "predicted.dat ");
   WRITE(ctx, unit_predicted, text, "hr    Date     Rel-time predicted");
   TEXT_DATE(ctx, "predicted tides:", unit_predicted);
-  const int32_t unit_low_high = open_result(ctx, "low_high.dat ");
+  const int32_t unit_low_high = open_in_folder_b(ctx, "low_high.dat ");
   TEXT_DATE(ctx, "low & high water:", unit_low_high);
   for (const char* line : {" start prediction, may take some time", " output of the prediction in signal.dat"}) {
     WRITE(ctx, 6, text, line);
@@ -181,14 +158,13 @@ void SIGNAL(run_context& ctx, tide_settings& ts, station_span station_table, wav
   double msd_max = 0.0;
   std::string msd_line;
   kept_hour before_last, last;  // the two written hours before this one
-  bool stopped_by_limit = true;
+  int32_t k = 0;                // the hour step; past signal_steps_max when the limit ended the rows
 
   if (IGELE(thr_pred2, thr_pred1) < 0) {
-    message(ctx, "the prediction interval ends before it begins: no hour is predicted");
-    stopped_by_limit = false;
+    console_and_log(ctx, "the prediction interval ends before it begins: no hour is predicted");
   } else {
     nr_recursion_step = ts.nm_recursion + 2;  // the first hour recomputes the waves
-    for (int32_t k = 0; k <= signal_steps_max; ++k) {
+    for (; k <= signal_steps_max; ++k) {
       const double t = t0 + static_cast<double>(k);
       if (recompute_every_hour) nr_recursion_step = ts.nm_recursion + 2;
       PHASE(ctx, ts, station_table, waves, ph, phase_at(t, nrw_first, nrw_last, 1.0, nr_file), nr_recursion_step);
@@ -217,10 +193,7 @@ void SIGNAL(run_context& ctx, tide_settings& ts, station_span station_table, wav
         var += vc * vc + vs * vs;
       }
 
-      if (IGELE(t, thr_pred2) > 0) {
-        stopped_by_limit = false;
-        break;
-      }
+      if (IGELE(t, thr_pred2) > 0) break;
       if (IGELE(t, thr_pred1) < 0) continue;  // the waves have been advanced all the same
 
       // Zero line: Z frequencies at the absolute epoch and the Z polynomial.
@@ -240,8 +213,8 @@ void SIGNAL(run_context& ctx, tide_settings& ts, station_span station_table, wav
       try {
         DATEPOCH(-1, d, thr);
       } catch (const date_range_error&) {
-        message(ctx, "the prediction ends: its hour " + std::to_string(t) + " lies outside the calendar (1848-2052)");
-        stopped_by_limit = false;
+        console_and_log(ctx, "the prediction ends: its hour " + std::to_string(t) +
+                                 " lies outside the calendar (1848-2052)");
         break;
       }
       const double h = t - com.t_origin;
@@ -303,11 +276,12 @@ void SIGNAL(run_context& ctx, tide_settings& ts, station_span station_table, wav
     }
   }
 
-  if (stopped_by_limit)
-    message(ctx, "the prediction stops after " + std::to_string(signal_steps_max + 1) +
-                     " hours from the first datum, before the end of the prediction interval");
+  if (k > signal_steps_max)
+    console_and_log(ctx, "the prediction stops after " + std::to_string(signal_steps_max + 1) +
+                             " hours from the first datum, before the end of the prediction interval");
   if (nm_written == 0 && IGELE(thr_pred2, thr_pred1) >= 0)
-    message(ctx, "no hour of the prediction interval lies among the predicted hours (hourly from the first datum)");
+    console_and_log(ctx,
+                    "no hour of the prediction interval lies among the predicted hours (hourly from the first datum)");
 
   WRITE(ctx, unit_signal, text, "maximum MSD of the prediction:");
   write_line(ctx, unit_signal, nm_written > 0 ? msd_line : std::string(max_msd_line, ' '));

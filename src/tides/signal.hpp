@@ -62,11 +62,6 @@ struct signal_estimates {
   int32_t nm_z_regr = 0;
 };
 
-// Writes the pair of group g (1-based) for the amplitude factor delta and
-// the phase lag kappa in degrees: x = delta cos(kappa), y = -delta sin(kappa).
-// Grows xunkn and msd_unkn as needed (the MSDs of new places are 0).
-void set_group_parameters(signal_estimates& est, int32_t g, double delta, double kappa_deg);
-
 // The most hours one prediction runs (steps 0 .. limit from the first
 // datum); later hours of the interval are not predicted.
 inline constexpr int32_t signal_steps_max = 1000000;

@@ -69,18 +69,6 @@ idate6_t date_of(double thr) {
   return d;
 }
 
-void message(run_context& ctx, const std::string& text) {
-  write_line(ctx, 6, " " + text);
-  write_line(ctx, 7, text);
-}
-
-// Opens a result file of output folder (b): its name goes into the output
-// path buffer, where the explanatory block finds it.
-int32_t open_result(run_context& ctx, std::string_view name_with_blank) {
-  put_at(ctx.fname_out, ctx.nr_fname_pos, name_with_blank);
-  return OPEN(ctx, "out", ctx.fname_out);
-}
-
 // PHASE at the absolute epoch thr for data file 1, waves first .. last.
 void phase_at_epoch(theosig_run& r, double thr, int32_t first, int32_t last, double tstep) {
   PHASE(r.ctx, r.ts, r.station_table, r.waves, r.ph, phase_at(thr, first, last, tstep, 1), r.nr_recursion_step);
@@ -101,7 +89,7 @@ void absolute_gravity(theosig_run& r) {
   static const fmt::format head("(2A)");
   static const fmt::format row("(I4,2I2.2,I3.2,2I2.2,F10.3,F12.4,F13.5,2F12.0)");
   run_context& ctx = r.ctx;
-  const int32_t unit = open_result(ctx, "abs_grav.dat ");
+  const int32_t unit = open_in_folder_b(ctx, "abs_grav.dat ");
   WRITE(ctx, unit, head, "yyyymmdd hrmise   ", "signal    thours        tdays     grav_obs    grav_corrected");
   OUT_TEXT(ctx, unit);
   WRITE(ctx, unit, head, "yyyymmdd hrmise   ", "signal    thours        tdays     grav_obs  grav_corrected");
@@ -159,7 +147,7 @@ void series(theosig_run& r) {
   static const fmt::format block_row("(I10,F10.1,F10.3,3F10.3,I5,4I3.2)");
   run_context& ctx = r.ctx;
   const theosig_request& rq = r.rq;
-  r.unit_theosig = open_result(ctx, "theosig.dat ");
+  r.unit_theosig = open_in_folder_b(ctx, "theosig.dat ");
   const int32_t unit = r.unit_theosig;
   const int32_t nsteptime = static_cast<int32_t>(rq.tstep_min);  // truncating
   STGPIR(ctx, "nsteptime,thr_pred1:", nsteptime, rq.thr_pred1);
@@ -173,9 +161,10 @@ void series(theosig_run& r) {
   set_sum_range(r);
 
   if (!(dt > 0.0)) {
-    message(ctx, "the sampling interval must be above 0 minutes for the series, not " + std::to_string(rq.tstep_min));
+    console_and_log(ctx, "the sampling interval must be above 0 minutes for the series, not " +
+                             std::to_string(rq.tstep_min));
   } else if (IGELE(rq.thr_pred1, rq.thr_pred2) > 0) {
-    message(ctx, "the prediction interval ends before it begins: theosig.dat gets no rows");
+    console_and_log(ctx, "the prediction interval ends before it begins: theosig.dat gets no rows");
   } else {
     const int32_t nm_blocks = (N + nm_blocks_limit) / N;
     bool ended = false;
@@ -217,11 +206,11 @@ void series(theosig_run& r) {
       ++nm_rows;
     }
     if (!ended)
-      message(ctx, "the series ends after " + std::to_string(static_cast<int64_t>(nm_blocks) * N) +
-                       " steps, before the end of the prediction interval");
+      console_and_log(ctx, "the series ends after " + std::to_string(static_cast<int64_t>(nm_blocks) * N) +
+                               " steps, before the end of the prediction interval");
     else if (nm_rows == 0)
-      message(ctx, "the prediction interval holds no complete block of " + std::to_string(N) +
-                       " steps: theosig.dat gets no rows");
+      console_and_log(ctx, "the prediction interval holds no complete block of " + std::to_string(N) +
+                               " steps: theosig.dat gets no rows");
   }
   STG(ctx, "stop end theoretical signal, output in theosig.dat:");
 }
@@ -250,9 +239,10 @@ int32_t ask_hours(run_context& ctx, std::string_view label, int32_t fallback, in
     GINPAR(ctx, label, v);
     if (upper > 0 && v > upper) v = upper;
     if (v >= 1) return v;
-    message(ctx, "the number of hours must be 1 or more, not " + std::to_string(v) + ": please answer again");
+    console_and_log(ctx,
+                    "the number of hours must be 1 or more, not " + std::to_string(v) + ": please answer again");
   }
-  message(ctx, "no usable number of hours was given");
+  console_and_log(ctx, "no usable number of hours was given");
   stop_run(ctx);
 }
 
@@ -299,7 +289,7 @@ void latitude_profile(theosig_run& r, double first, double last) {
 
 void third_mode(theosig_run& r) {
   run_context& ctx = r.ctx;
-  if (r.unit_theosig == 0) r.unit_theosig = open_result(ctx, "theosig.dat ");
+  if (r.unit_theosig == 0) r.unit_theosig = open_in_folder_b(ctx, "theosig.dat ");
   third_mode_head(ctx, r.unit_theosig);
 
   int32_t days = 365;

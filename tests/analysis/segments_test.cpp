@@ -36,20 +36,19 @@ void write_out_text() {
 
 struct steps_case {
   std::array<double, 3> ni;
-  int32_t steps, last_step;
+  int32_t steps;
 };
 
 TEST(SegmentSteps, NontidalStepsTable) {
   const std::vector<steps_case> cases{
-      {{0.5, 1.5, 0.01}, 100, 100},
-      {{0.0, 1.5, 0.01}, 0, 0},  // no interval
-      {{1.0, 1.0, 0.1}, 0, 0},
-      {{0.8, 1.2, 0.05}, 7, 7},  // (1.2 - 0.8) / 0.05 is just below 8
-      {{0.1, 0.3, 0.1}, 1, 1},  // (0.3 - 0.1) / 0.1 is just below 2
+      {{0.5, 1.5, 0.01}, 100},
+      {{0.0, 1.5, 0.01}, 0},  // no interval
+      {{1.0, 1.0, 0.1}, 0},
+      {{0.8, 1.2, 0.05}, 7},  // (1.2 - 0.8) / 0.05 is just below 8
+      {{0.1, 0.3, 0.1}, 1},   // (0.3 - 0.1) / 0.1 is just below 2
   };
   for (const auto& c : cases) {
     EXPECT_EQ(nontidal_steps(c.ni), c.steps) << c.ni[0] << " " << c.ni[1] << " " << c.ni[2];
-    EXPECT_EQ(nontidal_last_step(c.ni), c.last_step) << c.ni[0] << " " << c.ni[1] << " " << c.ni[2];
   }
 }
 

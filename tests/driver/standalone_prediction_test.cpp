@@ -6,8 +6,9 @@
 //
 // Oracles: hand arithmetic (a wave of amplitude 1 at 2 cpd with phase 0 is
 // cos(30 h degrees)), Python datetime for the epochs (hours since
-// 1900-01-01 00:00: 2023-01-01 00:00 is 1078200), and the layout rows
-// written by the format engine with the layout of all_tides_out.dat.
+// 1900-01-01 00:00: 2023-01-01 00:00 is 1078200).  The tables are written
+// by the writer of all_tides_out.dat, explanatory block included, so that
+// the reader is tested on the file the program makes.
 
 #include "driver/standalone_prediction.hpp"
 
@@ -20,9 +21,12 @@
 #include <functional>
 
 #include "option_test_support.hpp"
+#include "results/all_tides_files.hpp"
 #include "shared/calendar.hpp"
 #include "shared/errors.hpp"
-#include "shared/format.hpp"
+#include "shared/io.hpp"
+#include "shared/out_text.hpp"
+#include "shared/text.hpp"
 #include "support/e2e.hpp"
 
 namespace qor {
@@ -33,29 +37,42 @@ using ::testing::HasSubstr;
 
 constexpr double h2023 = 1078200.0;  // 2023-01-01 00:00
 
-// A wave row of all_tides_out.dat, (I5,A10,A5,2F13.9,F12.6,F10.6,4F9.4).
+// A wave row of all_tides_out.dat as the program writes it.
 std::string layout_row(int nr, const std::string& doodson, const std::string& name, double cpd, double amplitude,
                        double msd, double phase) {
-  static const fmt::format f("(I5,A10,A5,2F13.9,F12.6,F10.6,4F9.4)");
-  std::string t = fmt::write(f, nr, doodson, " " + name, cpd, cpd / 24.0, amplitude, msd, phase);
-  return t;  // ends with its new line
+  all_tides_wave_values v;
+  v.nr = nr;
+  v.doodson = doodson;
+  v.name = pad(name, 4);
+  v.speed = 15.0 * cpd;
+  v.freq_cpd = cpd;
+  v.freq_cph = cpd / 24.0;
+  v.amplitude = amplitude;
+  v.msd_ampl = msd;
+  v.phase = phase;
+  return all_tides_out_row(v);  // ends with its new line
 }
 
-// The lines of all_tides_out.dat before its wave rows: headings, an
-// explanatory block, the origin, longitude and drift lines, a band.
-std::string table_head(int year, int month, int day, int hour, const std::string& drift = "*     0.000") {
-  static const fmt::format origin("(A,I5,3I3.2,/,A,F8.3)");
-  std::string t = "   Nr Doodson  Darwin    freq_cpd     freq_cph   amplitude  msd_ampl    phase\n";
-  t += "\ninput file:\ndata\\station.dat 14.12.2026, 09h 05m 07sec\n";
-  t += " All waves with their observed amplitudes and phases.\n";
-  t += fmt::write(origin, "                           at time origine:", year, month, day, hour,
-                  "                             and longitude:", -8.4);
-  t += "drift constant to be added at prediction: " + drift + "\n";
-  t += "  Nr Doodson  Darwin    freq_cpd     freq_cph   amplitude  msd_ampl    phase\n";
-  t += " " + std::string(78, '-') + "\n";
-  t += "  results at filter frequency  2.000 cpd with MSD of unit weight =   1.23\n";
-  t += " " + std::string(78, '-') + "\n";
-  return t;
+// The lines of all_tides_out.dat before its wave rows, as the program
+// writes them (in a folder of their own): the head, the explanatory block
+// of the shipped out_text.inp, the origin 2023-01-01 00:00 with the
+// longitude and the drift line, the lines of one band.  With `star_removed`
+// the "*" before the drift value is taken away, as the user does to have the
+// drift added.
+std::string table_head(double drift = 0.0, bool star_removed = false) {
+  test::temp_folder dir;
+  test::write_file("out_text.inp", test::read_file(std::string(QOR_SOURCE_DIR) + "/example/out_text.inp"));
+  test::console_fixture w;
+  w.ctx.dname = pad("data\\station.dat", 80);
+  const int32_t unit = open_in_folder_b(w.ctx, "all_tides_out.dat ");
+  write_text(w.ctx, unit, all_tides_out_head());
+  OUT_TEXT(w.ctx, unit);
+  std::string origin = all_tides_out_origin(h2023, 8.4, drift);
+  if (star_removed) origin[origin.find('*')] = ' ';
+  write_text(w.ctx, unit, origin);
+  write_text(w.ctx, unit, all_tides_band_lines(2.0, 1.23));
+  w.ctx.close_all();
+  return test::read_file("all_tides_out.dat");
 }
 
 struct predicted_row {
@@ -125,17 +142,16 @@ struct case_row {
 };
 
 TEST(StandalonePrediction, TablesAndIntervals) {
-  const std::string wave_2cpd = table_head(2023, 1, 1, 0) + layout_row(1, "255-555  ", "X2", 2.0, 1.0, 0.0, 0.0);
-  const std::string species = table_head(2023, 1, 1, 0) + layout_row(1, "155-555  ", "A", 1.49, 1.0, 0.0, 0.0) +
+  const std::string wave_2cpd = table_head() + layout_row(1, "255-555  ", "X2", 2.0, 1.0, 0.0, 0.0);
+  const std::string species = table_head() + layout_row(1, "155-555  ", "A", 1.49, 1.0, 0.0, 0.0) +
                               layout_row(2, "255-555  ", "B", 1.5, 10.0, 0.0, 0.0) +
                               layout_row(3, "255-555  ", "C", 2.49, 100.0, 0.0, 0.0) +
                               layout_row(4, "355-555  ", "D", 2.5, 1000.0, 0.0, 0.0);
   const std::string big =
-      table_head(2023, 1, 1, 0) + layout_row(1, "255-555  ", "M2", 1.932273616, 12345.678901, 123.456789, 90.0);
-  const std::string drift_unedited = table_head(2023, 1, 1, 0) + layout_row(1, "255-555  ", "X2", 2.0, 1.0, 0, 0);
-  const std::string drift_edited =
-      table_head(2023, 1, 1, 0, "      2.500") + layout_row(1, "255-555  ", "X2", 2.0, 1.0, 0, 0);
-  const std::string free_rows = table_head(2023, 1, 1, 0) + "1 2.0 0.0833 1.0 0 180.0\n7 8 9 10\n";
+      table_head() + layout_row(1, "255-555  ", "M2", 1.932273616, 12345.678901, 123.456789, 90.0);
+  const std::string drift_unedited = table_head(2.5) + layout_row(1, "255-555  ", "X2", 2.0, 1.0, 0, 0);
+  const std::string drift_edited = table_head(2.5, true) + layout_row(1, "255-555  ", "X2", 2.0, 1.0, 0, 0);
+  const std::string free_rows = table_head() + "1 2.0 0.0833 1.0 0 180.0\n7 8 9 10\n";
   const std::vector<case_row> cases = {
       {"0 to 24 h at 1 h: 25 lines", nullptr, h2023, "0 24", "-1 -1 1", 0, 25,
        [](const prediction_run&, const std::vector<predicted_row>& r) {
@@ -235,7 +251,7 @@ TEST(StandalonePrediction, TablesAndIntervals) {
 // is complete.
 TEST(StandalonePrediction, HeadsEchoAndTheStopQuestion) {
   prediction_run p("\n\n\n");
-  const std::string table = table_head(2023, 1, 1, 0) + layout_row(1, "255-555  ", "X2", 2.0, 1.0, 0.0, 0.0);
+  const std::string table = table_head() + layout_row(1, "255-555  ", "X2", 2.0, 1.0, 0.0, 0.0);
   test::write_file("all_tides.dat", table);
   EXPECT_THROW(p.run("2023 1 1 0 2023 1 1 2", "-1 -1 1"), planned_stop);
   const auto l = test::lines_of(test::read_file("predicted.dat"));
@@ -351,7 +367,7 @@ TEST(StandalonePrediction, ProgramRunEndsAtTheStopQuestion) {
         "* stand-alone prediction\n>STATION LONGITUDE: 8.4\n>STATION LATITUDE: 49.0\n"
         ">PREDICT INTERVAL: 2023 1 1 0 2023 1 1 5\n>PREDICT FROM ALL_TIDES: -1 -1 1\nend\n");
   w.put("a_list_files.inp", "control\\pred.ini\ndata\\station.dat\n.\\\nout\\\nend\n");
-  w.put("out/all_tides.dat", table_head(2023, 1, 1, 0) + layout_row(1, "255-555  ", "M2", 2.0, 1.0, 0.0, 0.0));
+  w.put("out/all_tides.dat", table_head() + layout_row(1, "255-555  ", "M2", 2.0, 1.0, 0.0, 0.0));
   const test::e2e_result r = w.run(std::string(20, '\n'));
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_THAT(r.console, HasSubstr(" predicted signal in file predicted.dat:\n >the execution will stop"));

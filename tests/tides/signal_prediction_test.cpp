@@ -1,7 +1,7 @@
 // SIGNAL: the prediction from group parameters against a direct sum over the
 // catalogue waves, its MSD and the band of the prediction, the zero line,
 // the observations of the hours, the layout of the rows (against gfortran
-// 12) and the edges of the interval.
+// 12, tests/tides/gfortran/signal_rows.f90) and the edges of the interval.
 //
 // Oracle of the tidal part: for every catalogue line (read by its columns)
 // the rigid-Earth gravity term a cos(arg) with Tamura's mean arguments at
@@ -53,7 +53,7 @@ TEST(SignalPrediction, GroupParametersAgainstTheDirectSum) {
     t.series(240);  // ten days from 2023-01-01 00:00
     t.build();
     for (std::size_t k = 0; k < test::test_groups.size(); ++k)
-      set_group_parameters(t.est, t.group(test::test_groups[k].name), c.delta[k], c.kappa[k]);
+      test::set_group_parameters(t.est, t.group(test::test_groups[k].name), c.delta[k], c.kappa[k]);
     if (c.uneven_window) t.ds.flag(1) = 0;
     t.com.thr_pred1 = h2023;
     t.com.thr_pred2 = h2023 + 239.0;
@@ -91,7 +91,7 @@ TEST(SignalPrediction, MsdAndTheBandOfThePrediction) {
   t.series(48);
   t.build();
   const int32_t gd = t.group("D"), glp = t.group("LP"), gtd = t.group("TD");
-  for (int32_t g = 1; g <= t.groups.nmgroups; ++g) set_group_parameters(t.est, g, 1.0, 0.0);
+  for (int32_t g = 1; g <= t.groups.nmgroups; ++g) test::set_group_parameters(t.est, g, 1.0, 0.0);
   t.est.msd_unkn[static_cast<std::size_t>(2 * gd - 2)] = 0.01;
   t.est.msd_unkn[static_cast<std::size_t>(2 * gd - 1)] = 0.02;
   t.est.msd_unkn[static_cast<std::size_t>(2 * glp - 2)] = 0.5;  // outside the band: no effect
@@ -136,8 +136,9 @@ TEST(SignalPrediction, MsdAndTheBandOfThePrediction) {
 
 // The zero line (Z polynomial), the Z regression at the hours with an
 // observation, the zero-line column with ind_pred_single, the layouts of
-// the three files: rows checked against gfortran 12 with the same values
-// (write with the formats of the program, see the header of this file).
+// the three files: the rows of signal.dat and predicted.dat are the lines
+// of tests/tides/gfortran/signal_rows.f90 (gfortran 12, the same values
+// written with the same formats).
 TEST(SignalPrediction, ZeroLineRegressionAndLayouts) {
   signal_fixture t;
   t.series(48, h2023, 1.0, 24, 1);
@@ -155,7 +156,7 @@ TEST(SignalPrediction, ZeroLineRegressionAndLayouts) {
   t.com.thr_pred2 = h2023 + 5.0;
   ASSERT_TRUE(t.run());
 
-  // gfortran 12: the row (I4,2I2.2,I3.2,2I2.2,F10.1,F10.2,14F10.3) of
+  // signal_rows.f90: the row (I4,2I2.2,I3.2,2I2.2,F10.1,F10.2,14F10.3) of
   // 2023 1 1 5 0 0, 5.0, 5/24, pred = real(-123.4375 + 3), Z -123.4375, yobs
   // 1005.0, resid, |resid|, 0.5, pred -/+ 1.96 x 0.5, pred -/+ 3 x 0.5.
   const std::string row =
@@ -368,12 +369,12 @@ TEST(SignalPrediction, EstimatesThatDoNotFitAreRefused) {
 
 TEST(SignalPrediction, GroupParametersAsPairs) {
   signal_estimates est;
-  set_group_parameters(est, 2, 2.0, 30.0);
+  test::set_group_parameters(est, 2, 2.0, 30.0);
   ASSERT_EQ(est.xunkn.size(), 4u);
   EXPECT_EQ(est.msd_unkn.size(), 4u);
   EXPECT_NEAR(est.xunkn[2], std::sqrt(3.0), 1e-15);  // delta cos(kappa)
   EXPECT_NEAR(est.xunkn[3], -1.0, 1e-15);            // -delta sin(kappa)
-  EXPECT_THROW(set_group_parameters(est, 0, 1.0, 0.0), std::invalid_argument);
+  EXPECT_THROW(test::set_group_parameters(est, 0, 1.0, 0.0), std::invalid_argument);
 }
 
 }  // namespace

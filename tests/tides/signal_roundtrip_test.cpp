@@ -1,11 +1,12 @@
-// The round trip of a prediction: the waves of an analysis written as
-// all_tides_out.dat writes them (per group in group order, per wave its
-// Doodson code, name, frequency, observed amplitude delta x amp_waves and
-// phase kappa + phase0_waves, below the origin, longitude and drift lines),
-// read back as all_tides.dat by the stand-alone prediction, and summed
-// there over the same interval as SIGNAL's prediction from the same group
-// parameters.  With a whole-hour t_origin the two must agree to the
-// precision of the printed table (phases to 1e-4 degrees).
+// The round trip of a prediction: the waves of an analysis written to
+// all_tides_out.dat by the program's own writer pieces (the head, the
+// explanatory block of the shipped out_text.inp, the origin, longitude and
+// drift lines, per group in group order its band lines and per wave its
+// row with the observed amplitude delta x amp_waves and the phase kappa +
+// phase0_waves), read back as all_tides.dat by the stand-alone prediction,
+// and summed there over the same interval as SIGNAL's prediction from the
+// same group parameters.  With a whole-hour t_origin the two must agree to
+// the precision of the printed table (phases to 1e-4 degrees).
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@
 #include <cstdio>
 
 #include "driver/standalone_prediction.hpp"
-#include "shared/format.hpp"
+#include "results/all_tides_files.hpp"
+#include "shared/out_text.hpp"
 #include "signal_support.hpp"
-#include "tides/doodson.hpp"
 
 namespace qor {
 namespace {
@@ -23,39 +24,28 @@ namespace {
 using test::h2023;
 using test::signal_fixture;
 
-// all_tides.dat from the wave table, the groups and the group parameters.
+// all_tides_out.dat of the wave table and the groups for the group
+// parameters (delta, kappa in degrees), written in a folder of its own.
 std::string all_tides_text(const signal_fixture& t, const std::vector<std::array<double, 2>>& delta_kappa) {
-  static const fmt::format head("(2A)");
-  static const fmt::format origin("(A,I5,3I3.2,/,A,F8.3,/,A,F12.3)");
-  static const fmt::format band(
-      "(1X,78('-'),/,'  results at filter frequency ',F6.3,' cpd with MSD of unit weight =',"
-      "F7.2,/,1X,78('-'))");
-  static const fmt::format row("(I5,A10,A5,2F13.9,F12.6,F10.6,4F9.4)");
-  std::string s = fmt::write(head, "   Nr Doodson  Darwin    freq_cpd", "     freq_cph   amplitude  msd_ampl    phase");
-  s += "\ninput file:\ndata\\station.dat 14.12.2026, 09h 05m 07sec\n";
-  s += fmt::write(origin, "                           at time origine:", 2023, 1, 1, 0,
-                  "                             and longitude:", 8.4, "drift constant to be added at prediction: *",
-                  0.0);
-  s += fmt::write(head, "  Nr Doodson  Darwin    freq_cpd", "     freq_cph   amplitude  msd_ampl    phase");
-  int nr = 0;
+  test::temp_folder dir;
+  test::write_file("out_text.inp", test::read_file(test::signal_example_dir + "out_text.inp"));
+  test::console_fixture w;
+  w.ctx.dname = t.f.ctx.dname;
+  const int32_t unit = open_in_folder_b(w.ctx, "all_tides_out.dat ");
+  write_text(w.ctx, unit, all_tides_out_head());
+  OUT_TEXT(w.ctx, unit);
+  write_text(w.ctx, unit, all_tides_out_origin(t.com.t_origin, t.stations[0][0], 0.0));
+  int32_t nr = 0;
   for (int32_t g = 1; g <= t.groups.nmgroups; ++g) {
-    s += fmt::write(band, 1.0 * g, 1.0);
+    write_text(w.ctx, unit, all_tides_band_lines(1.0 * g, 1.0));
     const double delta = delta_kappa[static_cast<std::size_t>(g - 1)][0];
     const double kappa = delta_kappa[static_cast<std::size_t>(g - 1)][1];
-    for (int32_t n = t.waves.nrwfirst_allw; n <= t.waves.nrwlast_allw; ++n) {
-      const auto i = static_cast<std::size_t>(n - 1);
-      if (t.waves.group_of_wave[i] != g) continue;
-      std::array<int32_t, 8> k = t.waves.arguments_of(n);
-      if (t.waves.kdeg_waves[i] == 6) k[1] = 99;
-      double phase = kappa + static_cast<double>(t.waves.phase0_waves[i]);
-      if (phase < 0.0) phase += 360.0;
-      phase = std::fmod(phase, 360.0);
-      const double cpd = t.waves.wangv_waves[i] / 15.0;
-      s += fmt::write(row, ++nr, DOODSON(k), " " + t.waves.name_waves[i], cpd, cpd / 24.0, delta * t.waves.amp_waves[i],
-                      0.0, phase);
-    }
+    for (int32_t n = 1; n <= t.waves.nmwaves; ++n)
+      if (t.waves.group_of_wave[static_cast<std::size_t>(n - 1)] == g)
+        write_text(w.ctx, unit, all_tides_out_row(all_tides_wave_of(t.waves, n, ++nr, delta, 0.0, kappa)));
   }
-  return s;
+  w.ctx.close_all();
+  return test::read_file("all_tides_out.dat");
 }
 
 struct trip_case {
@@ -82,7 +72,7 @@ TEST(SignalRoundTrip, AllTidesTableAgainstSignal) {
       std::size_t q = 0;
       while (test::test_groups[q].name != name) ++q;
       dk.push_back(c.dk[q]);
-      set_group_parameters(t.est, g, c.dk[q][0], c.dk[q][1]);
+      test::set_group_parameters(t.est, g, c.dk[q][0], c.dk[q][1]);
     }
     t.com.thr_pred1 = h2023;
     t.com.thr_pred2 = h2023 + 719.0;

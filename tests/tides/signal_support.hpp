@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,19 @@ inline std::string test_groups_inp() {
     if (k != 1) t += "endvariant\n";
   }
   return t;
+}
+
+// Writes the pair of group g (1-based) for the amplitude factor delta and
+// the phase lag kappa in degrees: x = delta cos(kappa), y = -delta sin(kappa).
+// Grows xunkn and msd_unkn as needed (the MSDs of new places are 0).
+inline void set_group_parameters(signal_estimates& est, int32_t g, double delta, double kappa_deg) {
+  if (g < 1) throw std::invalid_argument("set_group_parameters: group " + std::to_string(g) + " is not 1 or more");
+  const auto need = static_cast<std::size_t>(2 * g);
+  if (est.xunkn.size() < need) est.xunkn.resize(need, 0.0);
+  if (est.msd_unkn.size() < need) est.msd_unkn.resize(need, 0.0);
+  const double kappa = kappa_deg * 3.141592653589793 / 180.0;
+  est.xunkn[need - 2] = delta * std::cos(kappa);
+  est.xunkn[need - 1] = -delta * std::sin(kappa);
 }
 
 // One row of signal.dat.
