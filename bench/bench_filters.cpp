@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "analysis/filters.hpp"
+#include "records/wave_table.hpp"
 #include "shared/run_context.hpp"
-#include "tides/wave_table.hpp"
 
 namespace {
 

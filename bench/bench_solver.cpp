@@ -10,9 +10,9 @@
 #include <sstream>
 #include <vector>
 
-#include "analysis/invmat_1d.hpp"
-#include "analysis/invmat_2d.hpp"
-#include "analysis/matprod.hpp"
+#include "linalg/invmat_1d.hpp"
+#include "linalg/invmat_2d.hpp"
+#include "linalg/matprod.hpp"
 #include "shared/run_context.hpp"
 
 namespace {

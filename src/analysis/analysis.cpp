@@ -13,7 +13,7 @@
 #include "shared/format.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
-#include "tides/theosig.hpp"
+#include "tides/tides.hpp"
 
 namespace qor {
 

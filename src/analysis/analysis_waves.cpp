@@ -6,7 +6,7 @@
 #include "analysis/analysis.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
-#include "tides/groups.hpp"
+#include "tides/tides.hpp"
 
 namespace qor {
 

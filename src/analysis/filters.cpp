@@ -8,10 +8,10 @@
 #include <string>
 
 #include "analysis/filter_files.hpp"
-#include "analysis/invmat_2d.hpp"
-#include "analysis/matprod.hpp"
-#include "data_input/data_series.hpp"
-#include "driver/options_record.hpp"
+#include "linalg/invmat_2d.hpp"
+#include "linalg/matprod.hpp"
+#include "records/data_series.hpp"
+#include "records/options_record.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
 

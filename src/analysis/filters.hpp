@@ -37,8 +37,8 @@
 #include <span>
 #include <vector>
 
+#include "records/wave_table.hpp"
 #include "shared/run_context.hpp"
-#include "tides/wave_table.hpp"
 
 namespace qor {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "analysis/analysis.hpp"
-#include "analysis/invmat_1d.hpp"
-#include "analysis/solution_record.hpp"
 #include "analysis/solviter.hpp"
-#include "analysis/unknowns_layout.hpp"
-#include "data_input/data_series.hpp"
+#include "linalg/invmat_1d.hpp"
+#include "records/data_series.hpp"
+#include "records/solution_record.hpp"
+#include "records/unknowns_layout.hpp"
 
 namespace qor {
 

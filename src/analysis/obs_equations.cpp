@@ -11,6 +11,7 @@
 #include "shared/format.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
+#include "tides/tides.hpp"
 
 namespace qor {
 

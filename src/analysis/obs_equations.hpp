@@ -16,8 +16,8 @@
 
 #include "analysis/analysis.hpp"
 #include "analysis/filters.hpp"
-#include "analysis/solution_record.hpp"
-#include "analysis/unknowns_layout.hpp"
+#include "records/solution_record.hpp"
+#include "records/unknowns_layout.hpp"
 
 namespace qor {
 

@@ -10,7 +10,7 @@
 #include "analysis/obs_equations.hpp"
 #include "analysis/solve_passes.hpp"
 #include "analysis/solviter.hpp"
-#include "results/tv_outputs.hpp"
+#include "results/results.hpp"
 #include "shared/calendar.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"

@@ -14,11 +14,11 @@
 
 #include "analysis/analysis.hpp"
 #include "analysis/filters.hpp"
-#include "analysis/invmat_1d.hpp"
-#include "analysis/solution_record.hpp"
-#include "analysis/unknowns_layout.hpp"
-#include "data_input/data_series.hpp"
-#include "driver/options_record.hpp"
+#include "linalg/invmat_1d.hpp"
+#include "records/data_series.hpp"
+#include "records/options_record.hpp"
+#include "records/solution_record.hpp"
+#include "records/unknowns_layout.hpp"
 
 namespace qor {
 

@@ -7,14 +7,11 @@
 
 #include "analysis/moving_elim.hpp"
 #include "analysis/segments.hpp"
-#include "results/dataresid.hpp"
+#include "results/results.hpp"
 #include "shared/calendar.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
-#include "results/outdelka.hpp"
-#include "results/outtit.hpp"
-#include "results/residfn.hpp"
-#include "tides/signal.hpp"
+#include "tides/tides.hpp"
 
 namespace qor {
 

@@ -7,10 +7,10 @@
 
 #include "analysis/analysis.hpp"
 #include "analysis/filters.hpp"
-#include "analysis/invmat_1d.hpp"
-#include "analysis/solution_record.hpp"
 #include "analysis/solviter.hpp"
-#include "analysis/unknowns_layout.hpp"
+#include "linalg/invmat_1d.hpp"
+#include "records/solution_record.hpp"
+#include "records/unknowns_layout.hpp"
 
 namespace qor {
 

@@ -5,12 +5,30 @@
 #include <array>
 #include <cstdint>
 
-#include "analysis/invmat_1d.hpp"
-#include "analysis/solution_record.hpp"
-#include "analysis/unknowns_layout.hpp"
+#include "linalg/invmat_1d.hpp"
+#include "records/solution_record.hpp"
+#include "records/unknowns_layout.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {
+
+// The ranges of the unknowns that the solver's failure report lists.
+inline rtri_layout rtri_layout_of(const unknowns_layout& l) {
+  rtri_layout r;
+  r.nrx_tidal_last = l.nrx_tidal_last;
+  r.nm_added_groups = l.nm_added_groups;
+  r.nrx_mch_first = l.nrx_mch_first;
+  r.nrx_mch_last = l.nrx_mch_last;
+  r.nrx_zpol_first = l.nrx_zpol_first;
+  r.nrx_zpol_last = l.nrx_zpol_last;
+  r.nrx_zfreq_first = l.nrx_zfreq_first;
+  r.nrx_zfreq_last = l.nrx_zfreq_last;
+  r.nrx_zreg_first = l.nrx_zreg_first;
+  r.nrx_zreg_last = l.nrx_zreg_last;
+  r.nrx_nontid_first = l.nrx_nontid_first;
+  r.nrx_nontid_last = l.nrx_nontid_last;
+  return r;
+}
 
 // The options SOLVITER reads.
 struct solviter_options {

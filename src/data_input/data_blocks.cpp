@@ -433,14 +433,4 @@ void LIST_OBSERVED_PREDICTED(run_context& ctx, const option_state& st, const dat
   STG(ctx, "stop:");
 }
 
-// ---------------------------------------------------------------------------
-// Hand-over to the analysis
-// ---------------------------------------------------------------------------
-
-void COMPLETE_DATA_SERIES(run_context& ctx, option_state& st, data_series& ds) {
-  MERGE_END(ctx, st, ds);
-  DATA_WINDOWS(ctx, st, ds);
-  ANALYSIS(ctx, st, ds);
-}
-
 }  // namespace qor

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "data_input/data_series.hpp"
 #include "data_input/file_arrays.hpp"
-#include "driver/options_record.hpp"
+#include "records/data_series.hpp"
+#include "records/options_record.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {
@@ -63,14 +63,6 @@ void DATA_WINDOWS(run_context& ctx, option_state& st, data_series& ds);
 // value; then the normal-end line and the stop question ("co" goes on).
 void LIST_OBSERVED_PREDICTED(run_context& ctx, const option_state& st, const data_series& ds, int32_t d_first,
                              int32_t d_last);
-
-// After the last data file: the extra channels and jump epochs (MERGE_END),
-// the windows (DATA_WINDOWS) and the call of ANALYSIS with the series.
-// Returns when the analysis has returned.
-void COMPLETE_DATA_SERIES(run_context& ctx, option_state& st, data_series& ds);
-
-// The analysis: receives the options and the completed data series.
-void ANALYSIS(run_context& ctx, option_state& st, data_series& ds);
 
 // A data series that cannot be built: writes the message (console and run
 // log) and ends the run (planned_stop, after "stop execution, time used:").

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "driver/derived_settings.hpp"
+#include "data_input/converters.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"

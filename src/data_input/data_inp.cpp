@@ -7,8 +7,8 @@
 // in an earlier run, which wrote its cache), and for each file: reads it
 // (READ_DATA_FILE), merges it into the series (MERGE_DATA_FILE, which
 // refuses a file without data and data or blocks that do not fit the
-// series) and frees its reading arrays.  After the last file
-// COMPLETE_DATA_SERIES forms the blocks and windows and calls the analysis.
+// series) and frees its reading arrays.  After the last file MERGE_END adds
+// the extra channels and the jump epochs, and the series is returned.
 //
 // In the theoretical-signal mode with a formatted format word the synthetic
 // series has 1000 data; nmdata_max is raised to 1000 for that run when it
@@ -18,9 +18,8 @@
 #include <string>
 
 #include "data_input/data_inp.hpp"
-#include "data_input/data_blocks.hpp"
-#include "data_input/data_series.hpp"
 #include "data_input/merge_files.hpp"
+#include "records/data_series.hpp"
 #include "shared/files.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
@@ -38,7 +37,7 @@ namespace {
 
 }  // namespace
 
-void DATA_INP(run_context& ctx, option_state& st) {
+data_series DATA_INP(run_context& ctx, option_state& st) {
   options_record& rec = st.rec;
   common_options& com = st.com;
   if (rec.nm_files < 1 || rec.nm_files > opt_limits::files)
@@ -69,7 +68,8 @@ void DATA_INP(run_context& ctx, option_state& st) {
     MERGE_DATA_FILE(ctx, st, ds, fa, f);
     fa.release();
   }
-  COMPLETE_DATA_SERIES(ctx, st, ds);
+  MERGE_END(ctx, st, ds);
+  return ds;
 }
 
 }  // namespace qor

@@ -5,16 +5,19 @@
 #include <string_view>
 
 #include "data_input/file_arrays.hpp"
-#include "driver/options_record.hpp"
+#include "records/data_series.hpp"
+#include "records/options_record.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {
 
 // Reads every selected data file (through the reader of its format word, or
-// from its binary cache), merges the files into the data series, forms the
-// blocks and windows and calls the analysis; returns after the analysis has
-// returned.  Called once per run by the option reader.
-void DATA_INP(run_context& ctx, option_state& st);
+// from its binary cache), merges the files into the data series and
+// completes it with the extra channels and the jump epochs (MERGE_END);
+// returns the series, whose blocks hold the first and last datum of each
+// block (DATA_WINDOWS forms the windows).  Called once per run by the option
+// reader.
+data_series DATA_INP(run_context& ctx, option_state& st);
 
 // Reads data file f (1-based) of the selection into `fa`: with a formatted
 // format word through its reader (or, in the theoretical-signal mode, as the

@@ -33,8 +33,8 @@
 #include <array>
 #include <string>
 
-#include "data_input/qor_out.hpp"
 #include "data_input/command_column.hpp"
+#include "data_input/qor_out.hpp"
 #include "data_input/reader_rules.hpp"
 #include "data_input/readers.hpp"
 #include "shared/calendar.hpp"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "data_input/data_series.hpp"
 #include "data_input/file_arrays.hpp"
-#include "driver/options_record.hpp"
+#include "records/data_series.hpp"
+#include "records/options_record.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {

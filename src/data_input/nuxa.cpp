@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "driver/derived_settings.hpp"
+#include "data_input/converters.hpp"
 #include "shared/io.hpp"
 
 namespace qor {

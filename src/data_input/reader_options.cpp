@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "driver/options_record.hpp"
+#include "records/options_record.hpp"
 
 namespace qor {
 

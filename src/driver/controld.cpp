@@ -1,6 +1,6 @@
-// CONTROLD, the option reader: phases 1 (the control-word list) and 2 (the
-// option files and the dispatch of their lines); phase 3 is the derived
-// settings and the hand-over to the data input.
+// CONTROLD, the option reader: phases 1 (the control-word list), 2 (the
+// option files and the dispatch of their lines) and 3 (the derived settings
+// and the stages of the run).
 
 #include "driver/controld.hpp"
 
@@ -24,8 +24,8 @@ controld_input::controld_input() {
 }
 
 void CONTROLD(run_context& ctx, const controld_input& in) {
-  // The options live as long as the option reader: the data input and the
-  // analysis run inside phase 3.
+  // The options live as long as the option reader: the data input, the
+  // windows and the analysis run inside phase 3.
   auto st = std::make_unique<option_state>();
   st->rec.nm_files = in.nm_files;
   st->rec.data_files = in.data_files;
@@ -272,6 +272,32 @@ void CONTROLD_OPTION_FILES(run_context& ctx, option_state& st, const option_disp
     if (k > 0 && k == nm_files)
       for (const int32_t u : {7, 6}) WRITE(ctx, u, f_last, ">end control data from file ", name);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Phase 3: the derived settings, then the stages of the run in their order.
+void CONTROLD_PHASE3(run_context& ctx, option_state& st, const run_stages& stages) {
+  write_line(ctx, 7, ">end of the control data input");
+  write_line(ctx, 7, "");
+  derive_settings(ctx, st);
+
+  data_series ds = stages.data_input(ctx, st);
+  stages.windows(ctx, st, ds);
+  stages.analysis(ctx, st, ds);
+  ds.release();
+
+  const common_options& c = st.com;
+  STGPIR2(ctx, "nmjumps_2,thr_jumps(0):", c.nmjumps_2, c.thr_jumps[0],
+          c.thr_jumps[static_cast<std::size_t>(c.nmjumps_2 + 1)]);
+
+  // The arrays the option reader allocated end with it.
+  options_record& r = st.rec;
+  r.abs_grav_obs.clear();
+  r.abs_grav_obs.shrink_to_fit();
+  r.pred_values.clear();
+  r.pred_values.shrink_to_fit();
+  r.pred_epochs.clear();
+  r.pred_epochs.shrink_to_fit();
 }
 
 }  // namespace qor

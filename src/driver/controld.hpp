@@ -1,5 +1,7 @@
-// CONTROLD, the option reader: the control-word list, the option files and
-// the dispatch of every option line to the handler of its option code.
+// CONTROLD, the option reader, and the run of the stages after it: the
+// control-word list, the option files and the dispatch of every option line
+// to the handler of its option code, the derived settings, then the data
+// input, the time windows and the analysis, in this order.
 #pragma once
 
 #include <array>
@@ -8,8 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/analysis.hpp"
+#include "data_input/data_input.hpp"
 #include "driver/option_codes.hpp"
-#include "driver/options_record.hpp"
+#include "records/data_series.hpp"
+#include "records/options_record.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {
@@ -35,12 +40,20 @@ struct option_dispatch {
   std::function<void(run_context&, option_state&, const option_line&)> run = OPTION_HANDLER;
 };
 
-// The option reader.  Reads the control-word list (cwords.inp), writes its
-// three listings, reads all_ini.inp and every selected control file as
-// option files and hands each option line to its handler, then derives the
-// remaining settings and calls the data input (which runs the analysis).
-// Returns when the analysis chain has returned; planned ends throw
-// planned_stop.
+// The stages that follow the option files, in the order of the run: the
+// data input (the merged data series), the time windows of the series and
+// the analysis with its results.  Tests put recorders in their place.
+struct run_stages {
+  std::function<data_series(run_context&, option_state&)> data_input = DATA_INP;
+  std::function<void(run_context&, option_state&, data_series&)> windows = DATA_WINDOWS;
+  std::function<void(run_context&, option_state&, data_series&)> analysis = ANALYSIS;
+};
+
+// The option reader and the run.  Reads the control-word list (cwords.inp),
+// writes its three listings, reads all_ini.inp and every selected control
+// file as option files and hands each option line to its handler, then runs
+// phase 3.  Returns when the analysis has returned (after "co" at its normal
+// end); planned ends throw planned_stop.
 void CONTROLD(run_context& ctx, const controld_input& in);
 
 // Phase 1: the control-word list.  The source switch is set back to 0 (the
@@ -56,6 +69,13 @@ void CONTROLD_WORDS(run_context& ctx, option_state& st);
 // read.  Every option line is recognised (word form or numeric form), its
 // argument text is parsed into ctx.in and the line goes to `dispatch`.
 void CONTROLD_OPTION_FILES(run_context& ctx, option_state& st, const option_dispatch& dispatch = {});
+
+// Phase 3: writes ">end of the control data input" on the run log, derives
+// the settings (derive_settings), then runs the stages: the data input, the
+// windows and the analysis.  When the analysis has returned, the series is
+// freed, the jump epochs are reported ("nmjumps_2,thr_jumps(0):" and the
+// continue/stop question) and the arrays of the option reader are freed.
+void CONTROLD_PHASE3(run_context& ctx, option_state& st, const run_stages& stages = {});
 
 // Option code of the first control word (in list order) that contains
 // `typed` (a control word as typed in an option line, without its colon);

@@ -1,5 +1,4 @@
-// Derived settings, consistency checks and the hand-over to the data input:
-// the third phase of the option reader.
+// Derived settings and consistency checks of the options.
 
 #include "driver/derived_settings.hpp"
 
@@ -179,27 +178,6 @@ void derive_settings(run_context& ctx, option_state& st) {
     c.nm_zpolyn = 1;
     c.ind_z = 1;
   }
-}
-
-void CONTROLD_PHASE3(run_context& ctx, option_state& st, const data_input_stage& data_input) {
-  write_line(ctx, 7, ">end of the control data input");
-  write_line(ctx, 7, "");
-  derive_settings(ctx, st);
-
-  data_input(ctx, st);
-
-  const common_options& c = st.com;
-  STGPIR2(ctx, "nmjumps_2,thr_jumps(0):", c.nmjumps_2, c.thr_jumps[0],
-          c.thr_jumps[static_cast<std::size_t>(c.nmjumps_2 + 1)]);
-
-  // The arrays the option reader allocated end with it.
-  options_record& r = st.rec;
-  r.abs_grav_obs.clear();
-  r.abs_grav_obs.shrink_to_fit();
-  r.pred_values.clear();
-  r.pred_values.shrink_to_fit();
-  r.pred_epochs.clear();
-  r.pred_epochs.shrink_to_fit();
 }
 
 }  // namespace qor

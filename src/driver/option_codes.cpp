@@ -18,6 +18,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "data_input/data_input.hpp"
 #include "driver/derived_settings.hpp"
 #include "driver/option_tables.hpp"
 #include "driver/standalone_prediction.hpp"

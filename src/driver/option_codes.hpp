@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/options_record.hpp"
+#include "records/options_record.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {

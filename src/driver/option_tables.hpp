@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "driver/options_record.hpp"
+#include "records/options_record.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {

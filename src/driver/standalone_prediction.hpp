@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/options_record.hpp"
+#include "records/options_record.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {

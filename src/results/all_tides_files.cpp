@@ -26,7 +26,7 @@
 #include "shared/out_text.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"
-#include "tides/doodson.hpp"
+#include "tides/tides.hpp"
 
 namespace qor {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include "records/wave_table.hpp"
 #include "results/outdelka_context.hpp"
 #include "shared/run_context.hpp"
-#include "tides/wave_table.hpp"
 
 namespace qor {
 

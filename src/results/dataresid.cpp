@@ -18,7 +18,7 @@
 #include "shared/io.hpp"
 #include "shared/out_text.hpp"
 #include "shared/prints.hpp"
-#include "tides/phase.hpp"
+#include "tides/tides.hpp"
 
 namespace qor {
 

@@ -26,11 +26,11 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/analysis.hpp"
-#include "analysis/solution_record.hpp"
-#include "analysis/unknowns_layout.hpp"
-#include "data_input/data_series.hpp"
-#include "driver/options_record.hpp"
+#include "records/analysis_setup.hpp"
+#include "records/data_series.hpp"
+#include "records/options_record.hpp"
+#include "records/solution_record.hpp"
+#include "records/unknowns_layout.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {

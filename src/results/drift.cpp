@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "analysis/invmat_2d.hpp"
-#include "analysis/matprod.hpp"
+#include "linalg/invmat_2d.hpp"
+#include "linalg/matprod.hpp"
 #include "shared/prints.hpp"
 
 namespace qor {

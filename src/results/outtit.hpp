@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "analysis/analysis.hpp"
-#include "data_input/data_series.hpp"
-#include "driver/options_record.hpp"
+#include "records/analysis_setup.hpp"
+#include "records/data_series.hpp"
+#include "records/options_record.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {

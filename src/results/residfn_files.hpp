@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "data_input/data_series.hpp"
+#include "records/data_series.hpp"
 #include "shared/calendar.hpp"
 #include "shared/run_context.hpp"
 

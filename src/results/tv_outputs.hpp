@@ -21,10 +21,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/analysis.hpp"
-#include "analysis/solution_record.hpp"
-#include "analysis/unknowns_layout.hpp"
-#include "driver/options_record.hpp"
+#include "records/analysis_setup.hpp"
+#include "records/options_record.hpp"
+#include "records/solution_record.hpp"
+#include "records/unknowns_layout.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {

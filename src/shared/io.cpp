@@ -86,7 +86,11 @@ void write_text(run_context& ctx, int32_t unit, std::string_view text) { put_tex
 void write_line(run_context& ctx, int32_t unit, std::string_view line) { put_text(ctx, unit, line, "\n"); }
 
 void console_and_log(run_context& ctx, std::string_view text) {
-  write_line(ctx, 6, " " + std::string(text));
+  // The console line starts with a blank.  (Built by appending: GCC 12 at
+  // -O3 gives a false -Wrestrict for a literal added to a temporary string.)
+  std::string console(1, ' ');
+  console += text;
+  write_line(ctx, 6, console);
   write_line(ctx, 7, text);
 }
 

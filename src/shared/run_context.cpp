@@ -7,8 +7,8 @@
 #include <istream>
 #include <ostream>
 
-#include "shared/files.hpp"
 #include "shared/errors.hpp"
+#include "shared/files.hpp"
 
 namespace qor {
 

@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "tides/tide_settings.hpp"
+#include "records/geodetic_coefficients.hpp"
+#include "records/tide_settings.hpp"
 
 namespace qor {
 
@@ -26,22 +27,6 @@ enum data_kind : int32_t {
 const char* data_kind_name(int32_t nr_kind);
 // True for the kinds GEODCO has coefficients for: 1, 2, 4, 7, 8.
 bool has_geodetic_coefficients(int32_t nr_kind);
-
-// Coefficients by degree d = 2..4 and order m = 0..4 (only m <= d are set by
-// GEODCO, the others stay 0), phase offsets in degrees, and the theoretical
-// amplitude factors of degrees 2, 3 and 4.  PHASE keeps one of these between
-// restarts: a tilt azimuth whose cosine is exactly 0 leaves the order-0
-// offsets of the previous call, and the strain kind leaves the factors.
-struct geodetic_coefficients {
-  std::array<std::array<double, 5>, 3> coef{};
-  std::array<std::array<double, 5>, 3> phase{};
-  double delta_th2 = 0.0, delta_th3 = 0.0, delta_th4 = 0.0;
-
-  double& geod_coef(int d, int m) { return coef[static_cast<std::size_t>(d - 2)][static_cast<std::size_t>(m)]; }
-  double geod_coef(int d, int m) const { return coef[static_cast<std::size_t>(d - 2)][static_cast<std::size_t>(m)]; }
-  double& geod_phase(int d, int m) { return phase[static_cast<std::size_t>(d - 2)][static_cast<std::size_t>(m)]; }
-  double geod_phase(int d, int m) const { return phase[static_cast<std::size_t>(d - 2)][static_cast<std::size_t>(m)]; }
-};
 
 // GEODCO: geodetic coefficients for data kind nr_kind at the station of
 // `station` (latitude and height on the ellipsoid, gravity, azimuth).  Units

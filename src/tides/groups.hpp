@@ -4,10 +4,10 @@
 #include <array>
 #include <string_view>
 
+#include "records/group_table.hpp"
+#include "records/tide_settings.hpp"
+#include "records/wave_table.hpp"
 #include "shared/run_context.hpp"
-#include "tides/group_table.hpp"
-#include "tides/tide_settings.hpp"
-#include "tides/wave_table.hpp"
 
 namespace qor {
 

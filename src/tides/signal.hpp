@@ -22,13 +22,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "data_input/data_series.hpp"
-#include "driver/options_record.hpp"
+#include "records/data_series.hpp"
+#include "records/group_table.hpp"
+#include "records/options_record.hpp"
+#include "records/tide_settings.hpp"
+#include "records/wave_table.hpp"
 #include "shared/run_context.hpp"
-#include "tides/group_table.hpp"
 #include "tides/phase.hpp"
-#include "tides/tide_settings.hpp"
-#include "tides/wave_table.hpp"
 
 namespace qor {
 

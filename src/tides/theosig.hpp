@@ -21,10 +21,10 @@
 #include <cstdint>
 #include <span>
 
+#include "records/tide_settings.hpp"
+#include "records/wave_table.hpp"
 #include "shared/run_context.hpp"
 #include "tides/phase.hpp"
-#include "tides/tide_settings.hpp"
-#include "tides/wave_table.hpp"
 
 namespace qor {
 

@@ -11,7 +11,7 @@
 
 #include "analysis/filters.hpp"
 #include "analysis/filters_support.hpp"
-#include "driver/options_record.hpp"
+#include "records/options_record.hpp"
 #include "shared/errors.hpp"
 #include "shared/io.hpp"
 #include "support/fixtures.hpp"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "analysis/filters.hpp"
+#include "records/wave_table.hpp"
 #include "support/fixtures.hpp"
-#include "tides/wave_table.hpp"
 
 namespace qor::test {
 

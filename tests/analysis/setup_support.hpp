@@ -10,6 +10,7 @@
 #include "shared/errors.hpp"
 #include "shared/io.hpp"
 #include "support/fixtures.hpp"
+#include "tides/tides.hpp"
 
 namespace qor::test {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/invmat_2d.hpp"
-#include "analysis/matprod.hpp"
+#include "linalg/invmat_2d.hpp"
+#include "linalg/matprod.hpp"
 #include "shared/errors.hpp"
 #include "shared/io.hpp"
 #include "support/fixtures.hpp"

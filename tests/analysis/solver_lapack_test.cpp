@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/invmat_1d.hpp"
+#include "linalg/invmat_1d.hpp"
 #include "support/fixtures.hpp"
 
 #ifdef QOR_HAVE_LAPACK

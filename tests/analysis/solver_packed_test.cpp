@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/invmat_1d.hpp"
+#include "linalg/invmat_1d.hpp"
 #include "shared/errors.hpp"
 #include "shared/io.hpp"
 #include "support/fixtures.hpp"

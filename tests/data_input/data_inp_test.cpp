@@ -272,7 +272,7 @@ TEST(DataInp, SeveralFilesAreReadFromTheirCaches) {
   st.rec.data_files[0] = pad("a.dat", 80);
   st.rec.data_files[1] = pad("b.dat", 80);
   try {
-    DATA_INP(r.ctx(), st);
+    (void)DATA_INP(r.ctx(), st);
   } catch (const planned_stop&) {
     // the steps after the reading may end the run ...
   } catch (const io_error&) {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data_input/converters.hpp"
 #include "data_input/readers.hpp"
-#include "driver/derived_settings.hpp"
 #include "shared/errors.hpp"
 #include "shared/text.hpp"
 #include "support.hpp"

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "driver/controld.hpp"
 #include "driver/derived_settings.hpp"
 #include "option_test_support.hpp"
 #include "shared/errors.hpp"
@@ -122,21 +124,38 @@ TEST(DerivedChecks, StopAnsweredWithEnterEndsTheRun) {
   EXPECT_NE(f.console.str().find("stop execution, time used:"), std::string::npos);
 }
 
-TEST(DerivedChecks, HandOverCallsTheDataInputOnceAndReportsTheJumps) {
+TEST(DerivedChecks, PhaseThreeRunsTheStagesInOrderAndReportsTheJumps) {
   option_fixture f("\n");
   f.line(142, "2004 1 1 0");
   f.st.com.thr_jumps[2] = 911700.0;  // the data input completes the table with the last epoch
   int calls = 0;
   std::string log_at_call;
-  CONTROLD_PHASE3(f.ctx, f.st, [&](run_context& ctx, option_state& st) {
+  std::vector<std::string> order;
+  run_stages stages;
+  stages.data_input = [&](run_context& ctx, option_state& st) {
     ++calls;
+    order.push_back("data input");
     EXPECT_EQ(st.rec.nmomegas, 6);
     EXPECT_EQ(st.rec.pred_values.size(), 1u);
     EXPECT_EQ(st.com.nm_zpolyn, 1);
     ctx.file(7).flush();
     log_at_call = test::read_file("run.dat");
-  });
+    data_series ds;
+    ds.nmdata_all = 7;
+    return ds;
+  };
+  stages.windows = [&](run_context&, option_state&, data_series& ds) {
+    order.push_back("windows");
+    EXPECT_EQ(ds.nmdata_all, 7);  // the series the data input returned
+    ds.nmwindows = 3;
+  };
+  stages.analysis = [&](run_context&, option_state&, data_series& ds) {
+    order.push_back("analysis");
+    EXPECT_EQ(ds.nmwindows, 3);
+  };
+  CONTROLD_PHASE3(f.ctx, f.st, stages);
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(order, (std::vector<std::string>{"data input", "windows", "analysis"}));
   EXPECT_EQ(log_at_call, ">end of the control data input\n\n");
   EXPECT_EQ(f.console.str(), " nmjumps_2,thr_jumps(0):     1          0.0000     911700.0000\n" + ask);
   EXPECT_TRUE(f.st.rec.pred_values.empty());

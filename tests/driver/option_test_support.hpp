@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/option_codes.hpp"
-#include "driver/options_record.hpp"
+#include "records/options_record.hpp"
 #include "shared/input.hpp"
 #include "shared/io.hpp"
 #include "shared/text.hpp"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "analysis/analysis.hpp"
-#include "analysis/solution_record.hpp"
-#include "analysis/unknowns_layout.hpp"
-#include "data_input/data_series.hpp"
-#include "driver/options_record.hpp"
+#include "records/data_series.hpp"
+#include "records/options_record.hpp"
+#include "records/solution_record.hpp"
+#include "records/unknowns_layout.hpp"
 #include "results/outdelka_context.hpp"
 #include "shared/text.hpp"
 #include "support/fixtures.hpp"

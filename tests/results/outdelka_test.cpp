@@ -21,8 +21,8 @@
 #include "analysis/obs_equations.hpp"
 #include "analysis/setup_support.hpp"
 #include "analysis/solve_passes.hpp"
-#include "support/synthetic_tides.hpp"
 #include "shared/format.hpp"
+#include "support/synthetic_tides.hpp"
 
 namespace qor {
 namespace {

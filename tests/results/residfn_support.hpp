@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "analysis/analysis.hpp"
-#include "analysis/solution_record.hpp"
-#include "analysis/unknowns_layout.hpp"
+#include "records/solution_record.hpp"
+#include "records/unknowns_layout.hpp"
 #include "results/residfn.hpp"
 #include "shared/io.hpp"
 #include "shared/text.hpp"

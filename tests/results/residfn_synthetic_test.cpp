@@ -15,8 +15,8 @@
 #include "analysis/setup_support.hpp"
 #include "analysis/solve_passes.hpp"
 #include "analysis/solviter.hpp"
-#include "shared/errors.hpp"
 #include "residfn_support.hpp"
+#include "shared/errors.hpp"
 
 namespace qor {
 namespace {

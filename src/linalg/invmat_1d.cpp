@@ -6,7 +6,7 @@
 // element is summed over the same terms in the same order as the textbook
 // row-by-row formulas, so the results are those of the formulas bit for bit.
 
-#include "analysis/invmat_1d.hpp"
+#include "linalg/invmat_1d.hpp"
 
 #include <algorithm>
 #include <cmath>

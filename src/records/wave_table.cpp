@@ -1,6 +1,6 @@
 // Storage of the wave table.
 
-#include "tides/wave_table.hpp"
+#include "records/wave_table.hpp"
 
 namespace qor {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/unknowns_layout.hpp"
+#include "records/unknowns_layout.hpp"
 
 namespace qor {
 

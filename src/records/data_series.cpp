@@ -1,6 +1,6 @@
 // Allocation of the data series.
 
-#include "data_input/data_series.hpp"
+#include "records/data_series.hpp"
 
 #include <algorithm>
 

@@ -30,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "data_input/file_arrays.hpp"
 
 namespace qor {
 

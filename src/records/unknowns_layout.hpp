@@ -17,8 +17,6 @@
 
 #include <cstdint>
 
-#include "analysis/invmat_1d.hpp"
-
 namespace qor {
 
 struct unknowns_layout {
@@ -64,24 +62,6 @@ inline unknowns_layout make_unknowns_layout(const unknowns_counts& c) {
   l.nrx_nontid_last = l.nunkn;
   l.npacked = l.nunkn * (l.nunkn + 1) / 2;
   return l;
-}
-
-// The ranges the solver's failure report lists.
-inline rtri_layout rtri_layout_of(const unknowns_layout& l) {
-  rtri_layout r;
-  r.nrx_tidal_last = l.nrx_tidal_last;
-  r.nm_added_groups = l.nm_added_groups;
-  r.nrx_mch_first = l.nrx_mch_first;
-  r.nrx_mch_last = l.nrx_mch_last;
-  r.nrx_zpol_first = l.nrx_zpol_first;
-  r.nrx_zpol_last = l.nrx_zpol_last;
-  r.nrx_zfreq_first = l.nrx_zfreq_first;
-  r.nrx_zfreq_last = l.nrx_zfreq_last;
-  r.nrx_zreg_first = l.nrx_zreg_first;
-  r.nrx_zreg_last = l.nrx_zreg_last;
-  r.nrx_nontid_first = l.nrx_nontid_first;
-  r.nrx_nontid_last = l.nrx_nontid_last;
-  return r;
 }
 
 }  // namespace qor

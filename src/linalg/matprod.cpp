@@ -1,6 +1,6 @@
 // MATATA, MATATY: products of a design in column order.
 
-#include "analysis/matprod.hpp"
+#include "linalg/matprod.hpp"
 
 #include <cstddef>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // systems are small (a few tens of unknowns), so the loops follow the
 // formulas as they stand.
 
-#include "analysis/invmat_2d.hpp"
+#include "linalg/invmat_2d.hpp"
 
 #include <cmath>
 #include <cstddef>

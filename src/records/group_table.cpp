@@ -1,6 +1,6 @@
 // Storage of the group table.
 
-#include "tides/group_table.hpp"
+#include "records/group_table.hpp"
 
 namespace qor {
 
