@@ -519,7 +519,14 @@ void code_89_90(args& a) {
   c.regr_group_last[at(g)] = a.i(a.n());
 }
 
+// Intervals of the distribution test and the residuals skipped between two
+// used ones; a negative count of skipped residuals has no thinning step.
 void code_101(args& a) {
+  if (a.i(2) < 0) {
+    refuse(a.ctx, code_text(a.ln.code) + " the number of residuals skipped must be 0 or more, not " +
+                      std::to_string(a.i(2)) + ", the line is dropped");
+    return;
+  }
   a.com.nm_int_dist = a.i(1);
   a.com.nm_resid_omit = a.i(2);
   GPI2(a.ctx, "nm_int_dist,nm_resid_omit:", a.com.nm_int_dist, a.com.nm_resid_omit);

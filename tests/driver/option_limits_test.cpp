@@ -199,6 +199,12 @@ const limit_case cases[] = {
        EXPECT_EQ(s.com.nmjumps_2, 0);
        EXPECT_EQ(s.com.ind_z, 0);
      }},
+    {"101 negative count of skipped residuals keeps the earlier values", {{101, "30 5"}}, "", {101, "100 -1"}, "\n",
+     " option code 101: the number of residuals skipped must be 0 or more, not -1, the line is dropped\n" + ask,
+     [](const option_state& s) {
+       EXPECT_EQ(s.com.nm_int_dist, 30);
+       EXPECT_EQ(s.com.nm_resid_omit, 5);
+     }},
     {"157 no data kind", {{157, "TILT"}}, "", {157, "STRAIN"}, "\n",
      " there is not a component:STRAIN                                  \n" + ask,
      [](const option_state& s) { EXPECT_EQ(s.rec.station(1, 6), 2.0); }},
