@@ -128,6 +128,7 @@ bool unit_file::read_line_view(std::string_view& line) {
       len = rend_;  // the last line, without its '\n'
       rpos_ = rend_;
     }
+    last_line_open_ = nl == nullptr;
     const char* start = buf_ + (rpos_ - len - (nl ? 1 : 0));
     if (len > 0 && start[len - 1] == '\r') --len;
     line = std::string_view(start, len);
@@ -172,6 +173,14 @@ void unit_file::begin_write() {
       cut_pending_ = pos < st.st_size;
     }
     writing_ = true;
+    // The last line read ended the file without a line end: it is ended
+    // first, so that the text written starts a line of its own.
+    if (last_line_open_) {
+      last_line_open_ = false;
+      if (std::fputc('\n', f_) == EOF)
+        throw io_error("write error in file " + name_ + ", line " + std::to_string(records_ + 1) + ": " +
+                       std::strerror(errno));
+    }
   }
 }
 
@@ -245,6 +254,7 @@ void unit_file::rewind() {
   rpos_ = rend_ = 0;
   eof_ = false;
   writing_ = false;
+  last_line_open_ = false;
   records_ = 0;
 }
 

@@ -41,7 +41,9 @@ class unit_file {
   // The same line as a view into the file's buffer, valid until the next
   // read, write, rewind or close of the file (for long data files).
   bool read_line_view(std::string_view& line);
-  // Text: writes the text as it stands (records ended by '\n').
+  // Text: writes the text as it stands (records ended by '\n').  When the
+  // last line read ended the file without a line end, the first write
+  // after it ends that line first.
   void write_text(std::string_view text);
   // The same for a text whose writer knows it holds nm_lines records.
   void write_text(std::string_view text, int64_t nm_lines);
@@ -72,6 +74,8 @@ class unit_file {
   bool eof_ = false;
   bool writing_ = false;
   bool cut_pending_ = false;  // the old content after the text written is still to be cut off
+  bool last_line_open_ = false;  // the last line read ended the file without its '\n'
+
   int64_t records_ = 0;
 };
 

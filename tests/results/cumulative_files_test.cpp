@@ -236,6 +236,46 @@ TEST(CumulativeFiles, NewFilesThenASecondRunAppends) {
   EXPECT_EQ(lines_of(out_file("a_delta_grf.dat")).size(), 4u);
 }
 
+// Files whose last line has lost its line end (an editor, a copy cut
+// short): the next run's rows stand on lines of their own, and the rows
+// are counted as before.
+TEST(CumulativeFiles, LastLineWithoutItsEndIsEndedBeforeTheNextRun) {
+  temp_folder dir;
+  const auto drop_last_end = [](const std::string& name) {
+    std::string text = out_file(name);
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(text.back(), '\n');
+    text.pop_back();
+    test::write_file(std::filesystem::path("out") / name, text);
+  };
+  const auto run_with_z = [](int32_t nm_iter) {
+    cumulative_run r;
+    r.st.com.ind_z = 1;
+    r.st.com.nm_zpolyn = 3;
+    r.lay.nrx_zreg_first = r.lay.nrx_zreg_last = r.lay.nunkn = 4;
+    r.sol.xunkn = {0.0, 0.0, 0.0, 1.234567};
+    r.passes(nm_iter);
+  };
+  run_with_z(1);
+  for (const char* name : {"a_delta.dat", "a_kappa.dat", "a_hamplit.dat", "a_delta_grf.dat", "allpolar.dat"})
+    drop_last_end(name);
+  run_with_z(0);
+  const std::string second = "comment of the run                      \n"
+                             "RUN_01   1.14521 1.13210 1.15000 1.16012 1.17000 1.07000   2880   0.0  00  -1234\n"
+                             "MSD      0.00010 0.00020 0.00030 0.00040 0.00050 0.00060\n";
+  EXPECT_EQ(out_file("a_delta.dat"), std::string(delta_heads) + delta_rows_run + second);
+  const auto kappa = lines_of(out_file("a_kappa.dat"));
+  ASSERT_EQ(kappa.size(), 12u);
+  EXPECT_EQ(kappa[8], "MSD        0.000   0.000   0.000   0.000   0.000   0.000");
+  EXPECT_EQ(kappa[9], "comment of the run                      ");
+  const auto grf = lines_of(out_file("a_delta_grf.dat"));
+  ASSERT_EQ(grf.size(), 4u);
+  EXPECT_EQ(grf[3], grf[2]);
+  const auto polar = lines_of(out_file("allpolar.dat"));
+  ASSERT_EQ(polar.size(), 4u);
+  EXPECT_EQ(polar[3], polar[2]);
+}
+
 TEST(CumulativeFiles, ChangedNamesRestartAllFour) {
   temp_folder dir;
   cumulative_run().passes(1);

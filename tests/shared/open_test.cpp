@@ -216,6 +216,49 @@ TEST(Open, ReadAfterWriteFindsTheEndAndRewindReadsBack) {
   EXPECT_FALSE(read_record(f.ctx, u, line));  // the end is sticky
 }
 
+// A file whose last line has no line end, read to its end and then written:
+// the line is ended first, so the new record stands on a line of its own.
+// A write in the middle of the file, or after a rewind, adds nothing.
+TEST(Open, WriteAfterALastLineWithoutItsEndStartsANewLine) {
+  temp_folder dir;
+  struct write_case {
+    const char* name;
+    const char* old_text;
+    int lines_read;
+    const char* expected;
+  };
+  const write_case cases[] = {
+      {"unterminated last line read, then the end met", "1\n2", 3, "1\n2\nnew\n"},
+      {"unterminated last line read, end not yet met", "1\n2", 2, "1\n2\nnew\n"},
+      {"unterminated CRLF line", "1\r\n2\r", 2, "1\r\n2\r\nnew\n"},
+      {"terminated last line", "1\n2\n", 3, "1\n2\nnew\n"},
+      {"written in the middle", "1\n2", 1, "1\nnew\n"},
+      {"empty file", "", 1, "new\n"},
+  };
+  for (const write_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("cumul.dat", c.old_text);
+    console_fixture f;
+    const int32_t u = OPEN(f.ctx, "out", "cumul.dat ");
+    std::string line;
+    for (int k = 0; k < c.lines_read; ++k) read_record(f.ctx, u, line);
+    write_line(f.ctx, u, "new");
+    CLOSE(f.ctx, u);
+    EXPECT_EQ(read_file("cumul.dat"), c.expected);
+  }
+  // After a rewind the writing starts the file anew.
+  write_file("cumul.dat", "1\n2");
+  console_fixture f;
+  const int32_t u = OPEN(f.ctx, "out", "cumul.dat ");
+  std::string line;
+  while (read_record(f.ctx, u, line)) {
+  }
+  REWIND(f.ctx, u);
+  write_line(f.ctx, u, "head");
+  CLOSE(f.ctx, u);
+  EXPECT_EQ(read_file("cumul.dat"), "head\n");
+}
+
 TEST(Open, WritesToDevicesAndFailedWrites) {
   console_fixture f;
   const int32_t sink = OPEN(f.ctx, "out", "/dev/null ");
