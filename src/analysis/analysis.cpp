@@ -42,6 +42,9 @@ void ANALYSIS_THEOSIG(run_context& ctx, option_state& st, const data_series& ds,
 void ANALYSIS_END(run_context& ctx) {
   static const fmt::format console_line("(1X,A)");
   static const fmt::format log_line("(A)");
+  // Every result file is written out before the run says it ended well: a
+  // file that cannot be written (a full disk) ends the run with its error.
+  ctx.flush_all();
   WRITE(ctx, 6, console_line, ">Normal end of the program QOR/2006");
   WRITE(ctx, 7, log_line, ">Normal end of the program QOR/2006");
   PRINTDATE(ctx, 7);

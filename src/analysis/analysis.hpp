@@ -58,8 +58,10 @@ void ANALYSIS_THEOSIG(run_context& ctx, option_state& st, const data_series& ds,
 // Ends the run with a message when no group was formed.
 void ANALYSIS_WAVES(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a);
 
-// The normal end of the analysis: ">Normal end of the program QOR/2006",
-// the date and the stop question; returns on "co".
+// The normal end of the analysis: every open file flushed (a file that
+// cannot be written throws io_error naming it, before anything is said),
+// then ">Normal end of the program QOR/2006", the date and the stop
+// question; returns on "co".
 void ANALYSIS_END(run_context& ctx);
 
 // ---- Helpers of the set-up ----

@@ -428,6 +428,7 @@ void LIST_OBSERVED_PREDICTED(run_context& ctx, const option_state& st, const dat
     }
   }
   double t = 0.0;
+  ctx.flush_all();  // the files written so far must be complete before the normal end
   TIMESEC(ctx, ">normal end of the program QOR/2006:", t, 6);
   PRINTDATE(ctx, 7);
   STG(ctx, "stop:");

@@ -58,6 +58,11 @@ unit_file& run_context::file(int32_t unit) {
   return *it->second;
 }
 
+void run_context::flush_all() {
+  console.flush();
+  for (auto& [unit, f] : units) f->flush();
+}
+
 void run_context::close_all() {
   console.flush();
   std::string failure;

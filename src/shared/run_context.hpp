@@ -103,6 +103,9 @@ struct run_context {
   unit_file& file(int32_t unit);  // throws io_error for a unit not open
   bool run_log_open() const { return has_unit(7); }
   void close_all();  // flushes and closes every file
+  // Flushes every open file; the first that cannot be written throws
+  // io_error naming it (the files stay open).
+  void flush_all();
 };
 
 }  // namespace qor

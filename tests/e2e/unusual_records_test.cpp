@@ -82,4 +82,26 @@ TEST(UnusualRecords, NegativeSkippedResidualsAreRefusedAtTheOption) {
   EXPECT_THAT(w.file("a_delta.dat"), HasSubstr("RUN_01/1"));
 }
 
+// A result file that cannot be written (a full disk, here /dev/full in its
+// place) ends the run with the run-time error naming the file and a
+// non-zero status, before the run log or the console says ">Normal end".
+// The files checked are those that stay open to the end of the run.
+TEST(UnusualRecords, FullDiskIsAnErrorBeforeTheNormalEnd) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  for (const char* name : {"graphics.dat", "a_delta_grf.dat", "distrib_fn01.dat", "distrib_fn_all.dat"}) {
+    SCOPED_TRACE(name);
+    e2e_folder w;
+    example_record(w, [](const std::string&, double&) {}, ">R-DISTRIBUTION: 100 0\n");
+    std::filesystem::create_symlink("/dev/full", w.path() / name);
+    const e2e_result r = w.run(answers);
+    EXPECT_NE(r.status, 0);
+    EXPECT_THAT(r.errors, HasSubstr(std::string("run-time error: write error in file .\\") + name));
+    EXPECT_THAT(r.errors, HasSubstr("No space left on device"));
+    EXPECT_THAT(r.console, Not(HasSubstr("Normal end")));
+    const std::string log = w.file("analysis99.dat");
+    EXPECT_THAT(log, Not(HasSubstr("Normal end")));
+    EXPECT_THAT(log, HasSubstr(std::string("run-time error: write error in file .\\") + name));
+  }
+}
+
 }  // namespace
