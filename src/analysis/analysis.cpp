@@ -37,6 +37,7 @@ void ANALYSIS_THEOSIG(run_context& ctx, option_state& st, const data_series& ds,
   const station_span stations(rec.station.rows.data(), static_cast<std::size_t>(std::max(rec.nm_files, 1)));
   THEOSIG(ctx, a.ts, stations, a.waves, a.phase, a.nr_recursion_step, rq);
   st.com.nm_added_groups = a.ts.nm_added_groups;
+  rec.ind_theosig = a.ts.ind_theosig;  // the hours answer of the third mode
 }
 
 void ANALYSIS_END(run_context& ctx) {

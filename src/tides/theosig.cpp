@@ -157,8 +157,8 @@ void series(theosig_run& r) {
   const double dt = rq.tstep_min / 60.0;
   phase_at_epoch(r, rq.thr_pred1, 1, r.waves.nmwaves_dim, dt);
   r.nr_recursion_step = r.ts.nm_recursion + 2;
-  STGPI3(ctx, "nrwfirst_allw,nrwlast_allw,nrfist_theosig:", 1, r.waves.nmwaves_dim, rq.nrfist_theosig);
   set_sum_range(r);
+  STGPI3(ctx, "nrwfirst_allw,nrwlast_allw,nrfist_theosig:", r.nrwfirst, r.nrwlast, rq.nrfist_theosig);
 
   if (!(dt > 0.0)) {
     console_and_log(ctx, "the sampling interval must be above 0 minutes for the series, not " +
@@ -295,6 +295,7 @@ void third_mode(theosig_run& r) {
   int32_t days = 365;
   GINPAR(ctx, "compute the theor.signal for days number:", days);
   const int32_t nhours = ask_hours(ctx, "take the mean of absolute values on hours number:", 24, 0);
+  r.ts.ind_theosig = nhours;  // the answer replaces ind_theosig for the rest of the run
   const int32_t nstep = ask_hours(ctx, "compute through (every) hours number:", nhours, nhours);
 
   if (days < 0) observed_statistics(r, nhours, nstep);

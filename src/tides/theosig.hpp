@@ -61,6 +61,10 @@ struct theosig_request {
 };
 
 // THEOSIG: runs the three modes (see the top of this file) for data file 1.
+// The series shows the wave range of its sums ("nrwfirst_allw,nrwlast_allw,
+// nrfist_theosig:", from nrfist_theosig to the last catalogue wave, at most
+// 1200) with the continue/stop question; the hours answer of the third mode
+// replaces ts.ind_theosig.
 // Writes abs_grav.dat (with its explanatory block), theosig.dat and, through
 // PHASE, geodcoeff.dat into ctx.fname_out from nr_fname_pos on.  Shares the
 // run's phase_state and recursion counter with every other caller of PHASE.

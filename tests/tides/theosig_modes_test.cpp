@@ -62,7 +62,9 @@ TEST(TheosigSeries, SingleStepsHeadRowsAndLayout) {
   }
   // The questions of the mode, and its stop label.
   EXPECT_NE(t.f.console.str().find(" nsteptime,thr_pred1:    60    1078200.0000"), std::string::npos);
-  EXPECT_NE(t.f.console.str().find(" nrwfirst_allw,nrwlast_allw,nrfist_theosig:      1   2150      3"),
+  // The wave range of the sums: from nrfist_theosig to the last of the
+  // 1192 catalogue waves of the shipped catalogue.
+  EXPECT_NE(t.f.console.str().find(" nrwfirst_allw,nrwlast_allw,nrfist_theosig:      3   1192      3\n"),
             std::string::npos);
   EXPECT_NE(t.f.console.str().find(" end theoretical signal, output in theosig.dat:\n"), std::string::npos);
 }
@@ -277,6 +279,33 @@ TEST(TheosigThirdMode, StraightToTheQuestionsAndAnEmptyProfile) {
   EXPECT_EQ(lines[5], "meanabs=absolute value every hour ");
   EXPECT_FALSE(std::filesystem::exists("geodcoeff.dat"));
   EXPECT_EQ(t.stations[0][1], 49.0);
+}
+
+// The hours answer of the third mode replaces ind_theosig; a blank answer
+// takes 24; the range of the sums shown by the series follows nrfist_theosig
+// and the added waves, which do not enter the sums.
+TEST(TheosigThirdMode, HoursAnswerReplacesIndTheosig) {
+  struct hours_case {
+    const char* answers;
+    int32_t ind_theosig;
+  };
+  for (const hours_case& c : {hours_case{"0\n12\n\n47\n45\nco\n", 12}, hours_case{"0\n\n\n47\n45\nco\n", 24}}) {
+    theosig_fixture t(c.answers);
+    EXPECT_TRUE(t.run());
+    EXPECT_EQ(t.ts.ind_theosig, c.ind_theosig) << c.answers;
+  }
+  theosig_fixture t("\n\n\n");
+  t.rq.nrfist_theosig = 1;
+  t.rq.thr_pred1 = t0;
+  t.rq.thr_pred2 = t0 + 1.0;
+  t.rq.t_origin = t0;
+  t.ts.wangv_added_groups = {15.0};
+  t.ts.name_added_groups = {"X1  "};
+  t.ts.nm_added_groups = 1;
+  EXPECT_FALSE(t.run());
+  EXPECT_NE(t.f.console.str().find(" nrwfirst_allw,nrwlast_allw,nrfist_theosig:      1   1192      1\n"),
+            std::string::npos)
+      << t.f.console.str();
 }
 
 // The latitude profile of a tilt station whose gravity is computed: every
