@@ -102,6 +102,7 @@ void SOLVE_PASSES(run_context& ctx, option_state& st, const data_series& ds, ana
     est.thr_half_record = sol.thr_half_record;
     est.nrx_zreg_first = lay.nrx_zreg_first;
     est.nm_z_regr = a.nm_z_regr;
+    est.tstep_min = rec.tstep_min;
     const station_span stations(st.rec.station.rows.data(), static_cast<std::size_t>(std::max(rec.nm_files, 1)));
     SIGNAL(ctx, a.ts, stations, a.waves, a.groups, a.phase, a.nr_recursion_step, ds, est, com);
   }

@@ -400,17 +400,28 @@ void LIST_OBSERVED_PREDICTED(run_context& ctx, const option_state& st, const dat
   write_line(ctx, 7, " prediction: ");
   write_line(ctx, 7,
              std::string("date1    date2    thr       tdays      obs       pred       ") + "resid    resid_abs");
+  // A datum pairs with a prediction epoch within 0.05 h, or within half a
+  // sampling interval when that is less (minute data), and only when no
+  // neighbouring datum lies nearer to the epoch (the earlier one wins a tie).
+  const double tolerance = rec.tstep_min > 0.0 ? std::min(0.05, rec.tstep_min / 120.0) : 0.05;
+  const int32_t i_first = std::max(d_first, 1), i_last = std::min(d_last, ds.nmdata_all);
+  const auto nearest = [&](int32_t i, double tp) {
+    const double d = std::fabs(ds.thr(i) - tp);
+    if (i > i_first && std::fabs(ds.thr(i - 1) - tp) <= d) return false;
+    if (i < i_last && std::fabs(ds.thr(i + 1) - tp) < d) return false;
+    return true;
+  };
   int32_t pos = 1;
-  for (int32_t i = std::max(d_first, 1); i <= std::min(d_last, ds.nmdata_all); ++i) {
+  for (int32_t i = i_first; i <= i_last; ++i) {
     const double t = ds.thr(i);
     while (pos <= n) {
       const double tp = rec.pred_epochs[static_cast<std::size_t>(pos)];
-      const int32_t c = IGELEZ(tp, t, 0.05);
+      const int32_t c = IGELEZ(tp, t, tolerance);
       if (c == -1) {  // a prediction epoch before the datum: passed over
         ++pos;
         continue;
       }
-      if (c == 0) {  // a match; its position stays for the next datum
+      if (c == 0 && nearest(i, tp)) {  // a match; its position stays for the next datum
         idate6_t d{};
         double thr = t;
         try {

@@ -59,8 +59,10 @@ void DATA_WINDOWS(run_context& ctx, option_state& st, data_series& ds);
 
 // The listing of observed against predicted values (run log): every datum
 // from `d_first` to `d_last` whose epoch lies within 0.05 h of a
-// prediction epoch, with the prediction, the residual and its absolute
-// value; then the normal-end line and the stop question ("co" goes on).
+// prediction epoch (within half the sampling interval when that is less)
+// and is the datum nearest to it, with the prediction, the residual and its
+// absolute value; then, with every file flushed, the normal-end line and
+// the stop question ("co" goes on).
 void LIST_OBSERVED_PREDICTED(run_context& ctx, const option_state& st, const data_series& ds, int32_t d_first,
                              int32_t d_last);
 

@@ -20,7 +20,7 @@ namespace qor {
 namespace {
 
 constexpr double deg2rad = 3.141592653589793 / 180.0;
-constexpr double obs_tolerance = 0.05;  // hours: an observation belongs to the hour within this
+constexpr double obs_tolerance = 0.05;  // hours: an observation belongs to the hour within this at most
 constexpr std::size_t max_msd_line = 130;
 
 [[noreturn]] void refuse(const std::string& what) { throw std::invalid_argument("SIGNAL: " + what); }
@@ -151,6 +151,10 @@ void SIGNAL(run_context& ctx, tide_settings& ts, station_span station_table, wav
   const bool recompute_every_hour = ds.flag(1) == 0;
   const int32_t nrw_first = waves.nrwfirst_allw, nrw_last = waves.nrwlast_allw;
   const int32_t b_ascending = ascending_from(ds);
+  // An observation pairs with the hour within 0.05 h, or within half a
+  // sampling interval when that is less (minute data).
+  const double tolerance =
+      est.tstep_min > 0.0 ? std::min(obs_tolerance, est.tstep_min / 120.0) : obs_tolerance;
 
   std::vector<float> sc(2 * static_cast<std::size_t>(npairs) + 1, 0.0f);  // sc[j]: sum of unknown j
   int32_t nr_obs = 1;                                                     // where the last observation was found
@@ -219,25 +223,31 @@ void SIGNAL(run_context& ctx, tide_settings& ts, station_span station_table, wav
       }
       const double h = t - com.t_origin;
 
-      // The observation of this hour: from the last match on; once the
-      // epochs ascend, a datum past the hour ends the search.
+      // The observation of this hour: from the last match on, the datum
+      // nearest the hour among the consecutive data within the tolerance;
+      // once the epochs ascend, a datum past the hour ends the search.
       float yo = 0.0f, resid = 0.0f, absresid = 0.0f;
+      int32_t found = 0;
       for (int32_t i = nr_obs; i <= ds.nmdata_all; ++i) {
-        const int32_t c = IGELEZ(ds.thr(i), t, obs_tolerance);
+        const int32_t c = IGELEZ(ds.thr(i), t, tolerance);
         if (c == 0) {
-          nr_obs = i;
-          yo = ds.y(i, 1);
-          if (est.nm_z_regr > 0) {
-            const double zi = ds.z(1, i);
-            pred = static_cast<float>(static_cast<double>(pred) + zi * x(est.nrx_zreg_first));
-            const double v = est.ratio_cln_wn[0] * msd(est.nrx_zreg_first) * zi;
-            var += v * v;
-          }
-          resid = yo - pred;
-          absresid = std::fabs(resid);
-          break;
+          if (found == 0 || std::fabs(ds.thr(i) - t) < std::fabs(ds.thr(found) - t)) found = i;
+          continue;
         }
+        if (found > 0) break;
         if (c > 0 && i >= b_ascending) break;
+      }
+      if (found > 0) {
+        nr_obs = found;
+        yo = ds.y(found, 1);
+        if (est.nm_z_regr > 0) {
+          const double zi = ds.z(1, found);
+          pred = static_cast<float>(static_cast<double>(pred) + zi * x(est.nrx_zreg_first));
+          const double v = est.ratio_cln_wn[0] * msd(est.nrx_zreg_first) * zi;
+          var += v * v;
+        }
+        resid = yo - pred;
+        absresid = std::fabs(resid);
       }
 
       const double zero_line = com.ind_pred_single >= 1 ? est.drift_last : z;

@@ -60,6 +60,9 @@ struct signal_estimates {
   // of extra channel 1, applied at the hours with an observation.
   int32_t nrx_zreg_first = 0;
   int32_t nm_z_regr = 0;
+  // Sampling interval of the data, minutes: an observation pairs with an
+  // hour within 0.05 h, or within half this interval when that is less.
+  double tstep_min = 60.0;
 };
 
 // The most hours one prediction runs (steps 0 .. limit from the first
@@ -81,8 +84,9 @@ inline constexpr int32_t signal_steps_max = 1000000;
 // shared phase state and recursion counter, waves nrwfirst_allw ..
 // nrwlast_allw.
 //
-// The hours with an observation within 0.05 h show it with the residual;
-// others show 0.  Low and high waters are the hours k with p(k-1) >= p(k) <
+// An hour shows the observation nearest to it within the tolerance (0.05 h,
+// or half the sampling interval est.tstep_min when that is less; the
+// nearest of consecutive data within it), with the residual; others show 0.  Low and high waters are the hours k with p(k-1) >= p(k) <
 // p(k+1) and p(k-1) <= p(k) > p(k+1) among the written hours.
 //
 // A reversed interval writes the heads and no rows, with a message; an

@@ -372,6 +372,32 @@ TEST(DataWindows, ObservedAgainstPredicted) {
       << run.fx.console.str();
 }
 
+// Minute data: each prediction epoch is listed once, with the datum at the
+// epoch (the tolerance is half a sampling interval when that is below
+// 0.05 h), not with every datum of the 3 minutes on either side of it.
+TEST(DataWindows, ObservedAgainstPredictedOfMinuteData) {
+  logged run("co\n");
+  epochs minutes;
+  for (int32_t k = 0; k < 25 * 60; ++k) minutes.push_back(k / 60.0);
+  data_series ds = series_of({{minutes}});
+  option_state st = options();
+  st.rec.tstep_min = 1.0;
+  st.rec.stepnogap = 1.0;
+  st.rec.nsteps_pred = 4;
+  st.rec.pred_epochs = {0.0, h0, h0 + 1.0, h0 + 2.0, h0 + 2.5 + 1.0 / 60.0 / 4.0};
+  st.rec.pred_values = {0.0, 10.0, 20.0, 30.0, 40.0};
+  DATA_WINDOWS(run.ctx(), st, ds);
+  const std::string log = run.log();
+  EXPECT_NE(log.find("date1    date2    thr       tdays      obs       pred       resid    resid_abs\n"
+                     "20040101 000000       0.0      0.00      1.50     10.00     -8.50      8.50\n"
+                     "20040101 010000       1.0      0.04     91.50     20.00     71.50     71.50\n"
+                     "20040101 020000       2.0      0.08    181.50     30.00    151.50    151.50\n"
+                     "20040101 023000       2.5      0.10    226.50     40.00    186.50    186.50\n"
+                     ">normal end of the program QOR/2006"),
+            std::string::npos)
+      << log;
+}
+
 TEST(DataWindows, ObservedAgainstPredictedStopsWithoutCo) {
   logged run("\n");
   data_series ds = series_of({{hours(0, 48)}});

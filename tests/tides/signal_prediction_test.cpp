@@ -286,6 +286,65 @@ TEST(SignalPrediction, ObservationsOfTheHours) {
   }
 }
 
+// Minute data: every hour is paired with the datum at the hour, not with
+// the first datum within 0.05 h (three minutes before it); the tolerance is
+// half a sampling interval when that is below 0.05 h, and the nearest datum
+// within it is taken.
+TEST(SignalPrediction, ObservationsOfMinuteData) {
+  {
+    signal_fixture t;
+    t.series(1440 * 2, h2023, 1.0 / 60.0, 1440);
+    t.est.tstep_min = 1.0;
+    t.build();
+    t.com.thr_pred1 = h2023 + 1.0;
+    t.com.thr_pred2 = h2023 + 30.0;
+    ASSERT_TRUE(t.run());
+    const auto rows = t.rows();
+    ASSERT_EQ(rows.size(), 30u);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      EXPECT_DOUBLE_EQ(rows[k].yobs, 1000.0 + 60.0 * static_cast<double>(k + 1)) << "hour " << k + 1;
+      EXPECT_NEAR(rows[k].resid, rows[k].yobs - rows[k].pred, 1.5e-3);
+    }
+  }
+  {
+    // Minute data with the datum of hour 2 missing: the data 1 minute on
+    // either side lie beyond half a sampling interval.
+    signal_fixture t;
+    t.series(300, h2023, 1.0 / 60.0, 100);
+    t.est.tstep_min = 1.0;
+    for (int32_t i = 121; i <= 300; ++i) t.ds.thr(i) = h2023 + i / 60.0;  // from datum 121 one minute later
+    t.build();
+    t.com.thr_pred1 = h2023;
+    t.com.thr_pred2 = h2023 + 3.0;
+    ASSERT_TRUE(t.run());
+    const auto rows = t.rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_DOUBLE_EQ(rows[1].yobs, 1060.0);  // datum 61 at hour 1
+    EXPECT_DOUBLE_EQ(rows[2].yobs, 0.0);     // 02:00 is missing
+    EXPECT_DOUBLE_EQ(rows[3].yobs, 1179.0);  // datum 180 at hour 3
+  }
+  {
+    // Hourly data keep the 0.05 h: a datum 0.04 h off pairs, 0.06 h off does
+    // not; of two data within it the nearer one is taken.
+    signal_fixture t;
+    t.series(48);
+    t.ds.thr(2) = h2023 + 1.04;
+    t.ds.thr(3) = h2023 + 2.06;
+    t.ds.thr(4) = h2023 + 2.96;  // hour 3: 0.04 before it
+    t.ds.thr(5) = h2023 + 3.01;  // and 0.01 after it
+    t.build();
+    t.com.thr_pred1 = h2023;
+    t.com.thr_pred2 = h2023 + 4.0;
+    ASSERT_TRUE(t.run());
+    const auto rows = t.rows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_DOUBLE_EQ(rows[1].yobs, 1001.0);
+    EXPECT_DOUBLE_EQ(rows[2].yobs, 0.0);
+    EXPECT_DOUBLE_EQ(rows[3].yobs, 1004.0);
+    EXPECT_DOUBLE_EQ(rows[4].yobs, 0.0);  // datum 5 belongs to hour 3, datum 6 to hour 5
+  }
+}
+
 // The edges of the interval and the inputs refused.
 TEST(SignalPrediction, EdgesOfTheInterval) {
   struct edge {
