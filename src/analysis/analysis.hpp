@@ -85,8 +85,9 @@ std::vector<std::array<int32_t, 2>> form_tv_segments(int32_t nmwindows, int32_t 
 // The bad-interval list of every data file: badint.dat in output folder (b)
 // of each list entry.  Rows (8 or more numbers) of an iteration below
 // nr_badint_level flag every window that holds one of their samples
-// (first, last sample; both ends inclusive) with 1.  Returns the number of
-// windows flagged.
+// (first, last sample; both ends inclusive) with 1; a row whose window
+// number names a window of this run with exactly its samples flags that
+// window alone.  Returns the number of windows flagged.
 int32_t read_badint(run_context& ctx, const option_state& st, const data_series& ds, double twindow,
                     std::vector<int32_t>& window_elim_flags);
 

@@ -8,8 +8,11 @@
 // epochs in hours, two in days, iteration).  Here a line with 8 numbers or
 // more is a row, and a row whose iteration is below nr_badint_level names
 // the samples first .. last; every window of the run that holds one of
-// them is eliminated.  The sample numbers count the merged series, for
-// every file.  A missing list is created empty and flags nothing.
+// them is eliminated, except that a row whose window number is a window of
+// this run with exactly those samples eliminates that window alone (the
+// round trip of badint_out.dat gives back the windows it lists).  The
+// sample numbers count the merged series, for every file.  A missing list
+// is created empty and flags nothing.
 
 #include <algorithm>
 #include <string>
@@ -63,6 +66,16 @@ int32_t read_badint(run_context& ctx, const option_state& st, const data_series&
                                  " are not an interval; the line is skipped";
         write_line(ctx, 6, " " + text);
         write_line(ctx, 7, text);
+        continue;
+      }
+      // A row that names a window of this run by its number and its very
+      // samples (the list a former run of the same record wrote) flags
+      // that window alone: the shifted last window of a block shares
+      // samples with the window before it.
+      const int32_t nrint = in.ival[0];
+      if (nrint >= 1 && nrint <= nmwindows && ds.window(1, nrint) == first && ds.window(2, nrint) == last) {
+        window_elim_flags[static_cast<std::size_t>(nrint - 1)] = 1;
+        ++flagged;
         continue;
       }
       for (int32_t w = 1; w <= nmwindows; ++w) {

@@ -79,6 +79,40 @@ TEST(SetupBadint, RowsFlagTheWindowsOfTheirSamples) {
   }
 }
 
+// A row of badint_out.dat names its window by number and by its samples:
+// when a window of the run has that number and exactly those samples, the
+// row flags that window alone, so that the shifted last window of a block
+// (which shares samples with the window before it) and that window each
+// come back alone.  Other rows flag every window that holds one of their
+// samples.
+TEST(SetupBadint, ListedWindowsOfTheRunComeBackAlone) {
+  struct row {
+    std::vector<std::string> rows;
+    std::vector<int32_t> windows;
+  };
+  // 250 hourly data: windows 1..10 of 24 data, window 11 = data 227..250.
+  const row rows[] = {
+      {{badint_row(11, 227, 250, 0)}, {11}},
+      {{badint_row(10, 217, 240, 0)}, {10}},
+      {{badint_row(10, 217, 240, 0), badint_row(11, 227, 250, 0)}, {10, 11}},
+      {{badint_row(0, 227, 250, 0)}, {10, 11}},  // no window number: every window of the samples
+      {{badint_row(10, 227, 250, 0)}, {10, 11}},  // the number and the samples disagree
+      {{badint_row(12, 227, 250, 0)}, {10, 11}},  // no such window in this run
+      {{badint_row(11, 230, 235, 0)}, {10, 11}},  // samples inside two windows, written by hand
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.rows[0]);
+    test::setup_fixture t;
+    t.hourly_series(250);
+    ASSERT_EQ(t.ds.nmwindows, 11);
+    t.st.rec.nr_badint_level = 1;
+    test::write_file("badint.dat", badint_list(24.0, 11, r.rows));
+    std::vector<int32_t> flags(11, 0);
+    EXPECT_EQ(read_badint(t.f.ctx, t.st, t.ds, 24.0, flags), static_cast<int32_t>(r.windows.size()));
+    EXPECT_EQ(flagged(flags), r.windows);
+  }
+}
+
 // A list of another window length or number of windows: two prints, and
 // the list is used all the same.
 TEST(SetupBadint, HeadingOfAnotherRun) {

@@ -9,9 +9,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,13 +57,44 @@ void example_record(const e2e_folder& w, const std::function<void(const std::str
   w.put("control/station.ini", w.file("control/station.ini") + extra);
 }
 
-// The result rows of the tidal groups in the run log: the lines holding
-// the frequency interval "f1 : f2".
-[[maybe_unused]] std::vector<std::string> group_rows(const std::string& log) {
+// The result rows of the tidal groups of one pass in the run log: the
+// lines holding the frequency interval "f1 : f2" after the line
+// " iteration nr: pass," (pass -1: the rows of every pass).
+std::vector<std::string> group_rows(const std::string& log, int pass = -1) {
+  char head[32];
+  std::snprintf(head, sizeof head, " iteration nr:%3d,", pass);
   std::vector<std::string> rows;
-  for (const std::string& l : text_lines(log))
-    if (l.size() > 20 && l.compare(9, 3, " : ") == 0) rows.push_back(l);
+  bool in_pass = pass < 0;
+  for (const std::string& l : text_lines(log)) {
+    if (pass >= 0 && l.compare(0, 14, " iteration nr:") == 0) in_pass = l.compare(0, std::strlen(head), head) == 0;
+    if (in_pass && l.size() > 20 && l.compare(9, 3, " : ") == 0) rows.push_back(l);
+  }
   return rows;
+}
+
+// The line " iteration nr: ..." of a pass.
+std::string pass_line(const std::string& log, int pass) {
+  char head[32];
+  std::snprintf(head, sizeof head, " iteration nr:%3d,", pass);
+  for (const std::string& l : text_lines(log))
+    if (l.compare(0, std::strlen(head), head) == 0) return l;
+  return "";
+}
+
+// Bursts of +-800 nm/s**2 on 2023-01-21 00-06 h (only in the shifted last
+// window of the first block, which ends at 06 h before the gap), on
+// 2023-02-10 and of +-300 on 2023-03-01 14-23 h (in the shifted last window
+// of the second block).
+// The signs follow a fixed pseudo-random sequence (minimal standard
+// generator), so that the bursts are broad-band noise.
+void bursts(const std::string& date, double& value) {
+  static std::minstd_rand signs(5);
+  const bool burst = (date >= "20230121 000000" && date <= "20230121 060000") ||
+                     (date >= "20230210 000000" && date <= "20230210 230000") ||
+                     (date >= "20230301 140000" && date <= "20230301 230000");
+  // The first burst has seven samples only: it needs more to stand out.
+  const double size = date < "20230122" ? 800.0 : 300.0;
+  if (burst) value += signs() % 2 == 0 ? size : -size;
 }
 
 // An R-DISTRIBUTION line with a negative count of skipped residuals is
@@ -80,6 +116,49 @@ TEST(UnusualRecords, NegativeSkippedResidualsAreRefusedAtTheOption) {
   EXPECT_FALSE(w.exists("distrib_fn01.dat"));
   EXPECT_THAT(w.file("signal.dat"), HasSubstr("maximum MSD of the prediction:"));
   EXPECT_THAT(w.file("a_delta.dat"), HasSubstr("RUN_01/1"));
+}
+
+// The bad-interval round trip: badint_out.dat of a run with iterations,
+// copied to badint.dat, eliminates in the next run exactly the windows it
+// lists, also the shifted last windows of the blocks and the windows
+// before them; that run's first solution is the last pass of the first.
+TEST(UnusualRecords, BadIntervalListRoundTripGivesTheSameWindows) {
+  e2e_folder w;
+  example_record(w, bursts, ">E-NM-ITERATIONS: 2\n");
+  const e2e_result first = w.run(answers);
+  ASSERT_EQ(first.status, 0) << first.errors;
+  std::vector<int> listed;
+  for (const std::string& l : text_lines(w.file("badint_out.dat"))) {
+    int nrint = 0, nra = 0, nrb = 0, nriter = 0;
+    double h1, h2, d1, d2;
+    if (std::sscanf(l.c_str(), "%d %d %d %lf %lf %lf %lf %d", &nrint, &nra, &nrb, &h1, &h2, &d1, &d2, &nriter) == 8)
+      listed.push_back(nrint);
+  }
+  // The shifted last windows of both blocks (21 and 61) and the whole bad
+  // day; window 20 and 60 share samples with 21 and 61.
+  EXPECT_EQ(listed, (std::vector<int>{21, 41, 42, 61}));
+  const std::string log1 = w.file("analysis99.dat");
+  const std::string pass2 = pass_line(log1, 2);
+  EXPECT_THAT(pass2, HasSubstr("eliminated data:  6.6%, number observ. equations:    684"));
+
+  w.put("badint.dat", w.file("badint_out.dat"));
+  w.put("control/station.ini",
+        w.file("control/station.ini") + ">E-NM-ITERATIONS: 0\n>E-BADINT-LEVEL: 9\n");
+  const e2e_result second = w.run(answers);
+  ASSERT_EQ(second.status, 0) << second.errors;
+  const std::string log2 = w.file("analysis98.dat");
+  EXPECT_EQ(pass_line(log2, 0).substr(18), pass2.substr(18));
+  // The same equations: the results agree up to the rounding of the wave
+  // terms, which the first run advanced through the windows left out later.
+  const auto rows1 = group_rows(log1, 2), rows2 = group_rows(log2, 0);
+  ASSERT_EQ(rows2.size(), rows1.size());
+  ASSERT_FALSE(rows1.empty());
+  for (std::size_t k = 0; k < rows1.size(); ++k) {
+    SCOPED_TRACE(rows1[k]);
+    EXPECT_EQ(rows2[k].substr(0, 31), rows1[k].substr(0, 31));  // frequencies, wave count, name
+    std::istringstream v1(rows1[k].substr(31)), v2(rows2[k].substr(31));
+    for (double a, b; v1 >> a && v2 >> b;) EXPECT_NEAR(b, a, 2e-4 * std::max(1.0, std::fabs(a)));
+  }
 }
 
 // A result file that cannot be written (a full disk, here /dev/full in its
