@@ -155,44 +155,47 @@ double noise_weight(const filter_settings& s, int32_t P, int32_t j) {
 // Design column of filter f.
 inline int32_t column_of_filter(int32_t f, int32_t P) { return f == 0 ? 1 : P + f; }
 
-// Designs the filters of the window: the design A, its factor, the
-// orthonormal basis A R^-1, the filters and their responses.
-void design(run_context& ctx, filter_state& st, const filter_settings& s, const filter_series& data,
-            const wave_table& waves, const filter_window& win, filter_outputs& out, int32_t n) {
-  const int32_t P = st.P;
-  const int32_t ncol = st.ncol;
-  const int32_t ld = st.ld_rows;
-  std::vector<double>& A = st.filt_design;
+}  // namespace
+
+// The design A of a window of n samples, its factor A'A = R'R, R^-1 (in
+// normal) and the orthonormal basis U = A R^-1.  Returns the error row of
+// the factor (0 when it is complete).
+int32_t design_basis(filter_basis_work& b, const filter_settings& s, const filter_series& data,
+                     const filter_window& win, int32_t n) {
+  const int32_t P = s.power_drift + 1;
+  const int32_t ncol = s.ncol_design;
+  const int32_t ld = b.ld_rows;
+  std::vector<double>& A = *b.design;
+  const double thalf = s.twindow / 2.0;
 
   // Time of each sample from the window centre, its normalised time x, the
   // polynomial and the sine/cosine columns.
   for (int32_t i = 1; i <= n; ++i) {
     const std::size_t k = static_cast<std::size_t>(win.nr_data_first + i - 2);
     const double tau = data.thr_data[k] + data.itime_corr[k] / hundredths_per_hour - win.thr_window_mid;
-    st.tau[static_cast<std::size_t>(i - 1)] = tau;
-    const double x = tau / st.thalf;
+    (*b.tau)[static_cast<std::size_t>(i - 1)] = tau;
+    const double x = tau / thalf;
     A[at(i, 1, ld)] = 1.0;  // x^0 = 1, also for x = 0
     for (int32_t m = 1; m <= s.power_drift; ++m) A[at(i, m + 1, ld)] = A[at(i, m, ld)] * x;
-    for (int32_t b = 1; b <= s.nmomegas_design; ++b) {
-      const double phi = tau * s.freq_bands[static_cast<std::size_t>(b - 1)] * s.deg2rad;
-      A[at(i, P + 2 * b - 1, ld)] = std::sin(phi);
-      A[at(i, P + 2 * b, ld)] = std::cos(phi);
+    for (int32_t f = 1; f <= s.nmomegas_design; ++f) {
+      const double phi = tau * s.freq_bands[static_cast<std::size_t>(f - 1)] * s.deg2rad;
+      A[at(i, P + 2 * f - 1, ld)] = std::sin(phi);
+      A[at(i, P + 2 * f, ld)] = std::cos(phi);
     }
   }
 
-  // A'A = R'R; R^-1 into filt_normal.  The factor starts from zeros, so the
-  // rows a failed factorisation leaves are defined.
-  std::fill(st.filt_normal.begin(), st.filt_normal.end(), 0.0);
-  std::fill(st.filt_rtri.begin(), st.filt_rtri.end(), 0.0);
-  MATATA(A, ld, n, ncol, ncol, st.filt_normal);
+  // A'A = R'R; R^-1 into normal.  The factor starts from zeros, so the rows
+  // a failed factorisation leaves are defined.
+  std::fill(b.normal->begin(), b.normal->end(), 0.0);
+  std::fill(b.rtri->begin(), b.rtri->end(), 0.0);
+  MATATA(A, ld, n, ncol, ncol, *b.normal);
   int32_t ierr = 0;
-  MATRTRI(st.filt_normal, st.filt_rtri, ierr, ncol, ncol);
-  if (ierr != 0) factor_failure(ctx, s);  // after "co": the incomplete factor serves
-  MSTRIINV(st.filt_rtri, st.filt_normal, ncol, ncol);
-  const std::vector<double>& Rinv = st.filt_normal;
+  MATRTRI(*b.normal, *b.rtri, ierr, ncol, ncol);
+  MSTRIINV(*b.rtri, *b.normal, ncol, ncol);
+  const std::vector<double>& Rinv = *b.normal;
 
   // Orthonormal basis U = A R^-1: column j depends on the columns 1..j only.
-  std::vector<double>& U = st.filt_basis;
+  std::vector<double>& U = *b.basis;
   for (int32_t j = 1; j <= ncol; ++j) {
     for (int32_t i = 1; i <= n; ++i) {
       double sum = 0.0;
@@ -200,6 +203,50 @@ void design(run_context& ctx, filter_state& st, const filter_settings& s, const 
       U[at(i, j, ld)] = sum;
     }
   }
+  return ierr;
+}
+
+double noise_of_basis(std::span<const double> basis, int32_t ld, int32_t ncol, const float* y, int32_t n,
+                      int32_t dof) {
+  if (dof <= 0) return 0.0;
+  // The residual r = y - U U'y, sample by sample, and the projection once
+  // more from r: the basis of a design with a drift polynomial is
+  // orthonormal only to some 1e-8, and the second projection takes out what
+  // the first left of the design in r.
+  std::vector<double> r(y, y + n);
+  std::vector<double> v(static_cast<std::size_t>(ncol), 0.0);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int32_t j = 1; j <= ncol; ++j) {
+      const double* u = &basis[at(1, j, ld)];
+      double sum = 0.0;
+      for (int32_t i = 0; i < n; ++i) sum += r[static_cast<std::size_t>(i)] * u[i];
+      v[static_cast<std::size_t>(j - 1)] = sum;
+    }
+    for (int32_t j = 1; j <= ncol; ++j) {
+      const double* u = &basis[at(1, j, ld)];
+      const double vj = v[static_cast<std::size_t>(j - 1)];
+      for (int32_t i = 0; i < n; ++i) r[static_cast<std::size_t>(i)] -= vj * u[i];
+    }
+  }
+  double rr = 0.0;
+  for (const double ri : r) rr += ri * ri;
+  return std::sqrt(rr / dof);
+}
+
+namespace {
+
+// Designs the filters of the window: the design A, its factor, the
+// orthonormal basis A R^-1, the filters and their responses.
+void design(run_context& ctx, filter_state& st, const filter_settings& s, const filter_series& data,
+            const wave_table& waves, const filter_window& win, filter_outputs& out, int32_t n) {
+  const int32_t P = st.P;
+  const int32_t ncol = st.ncol;
+  const int32_t ld = st.ld_rows;
+  const std::vector<double>& A = st.filt_design;
+  filter_basis_work work{ld, &st.filt_design, &st.filt_normal, &st.filt_rtri, &st.filt_basis, &st.tau};
+  if (design_basis(work, s, data, win, n) != 0) factor_failure(ctx, s);  // after "co": the incomplete factor serves
+  const std::vector<double>& Rinv = st.filt_normal;
+  const std::vector<double>& U = st.filt_basis;
 
   std::vector<double>& C = st.filt_coef;
   if (s.ind_filt_inversion == 0) {
@@ -327,6 +374,42 @@ void filter_outputs::allocate(const filter_settings& s, int32_t nchannels, int32
   filt_coef_saved.assign(static_cast<std::size_t>(nmdata_window_max) * static_cast<std::size_t>(ncol_design), 0.0);
 }
 
+double WINDOW_NOISE(noise_state& st, const filter_settings& s, const filter_series& data, const filter_window& win) {
+  check_settings(s);
+  const int32_t n = win.nr_data_last - win.nr_data_first + 1;
+  if (win.nr_data_first < 1 || n < 1 || static_cast<std::size_t>(win.nr_data_last) > data.thr_data.size() ||
+      static_cast<std::size_t>(win.nr_data_last) > data.itime_corr.size() ||
+      static_cast<std::size_t>(win.nr_data_last) > data.yobs.size()) {
+    throw std::invalid_argument("WINDOW_NOISE: window " + std::to_string(win.nr_window) + " with the data " +
+                                std::to_string(win.nr_data_first) + " to " + std::to_string(win.nr_data_last) +
+                                " lies outside the data series");
+  }
+  if (s.ind_interval_weights <= 0) return 0.0;
+  const int32_t ncol = s.ncol_design;
+  if (n > st.ld_rows) {
+    st.ld_rows = std::max(n, s.nmdata_window_max);
+    const std::size_t cells = static_cast<std::size_t>(st.ld_rows) * static_cast<std::size_t>(ncol);
+    st.design.assign(cells, 0.0);
+    st.basis.assign(cells, 0.0);
+    st.tau.assign(static_cast<std::size_t>(st.ld_rows), 0.0);
+    st.normal.assign(static_cast<std::size_t>(ncol) * static_cast<std::size_t>(ncol), 0.0);
+    st.rtri.assign(st.normal.size(), 0.0);
+  }
+  const float* y = &data.yobs[static_cast<std::size_t>(win.nr_data_first - 1)];
+  const int32_t dof = n - s.ncol_used;
+  if (win.nr_window_even >= 2 && st.have_saved && n == st.n_saved)
+    return noise_of_basis(st.basis_saved, st.ld_saved, ncol, y, n, dof);
+  filter_basis_work work{st.ld_rows, &st.design, &st.normal, &st.rtri, &st.basis, &st.tau};
+  design_basis(work, s, data, win, n);
+  if (win.nr_window_even == 1) {
+    st.basis_saved = st.basis;
+    st.ld_saved = st.ld_rows;
+    st.n_saved = n;
+    st.have_saved = true;
+  }
+  return noise_of_basis(st.basis, st.ld_rows, ncol, y, n, dof);
+}
+
 void FILTERS(run_context& ctx, filter_state& st, const filter_settings& s, const filter_series& data,
              const wave_table& waves, const filter_window& win, filter_outputs& out, double& window_noise) {
   const int32_t nmwaves_groups = std::max(waves.nrwlast_allw - waves.nrwfirst_allw + 1, 0);
@@ -379,27 +462,12 @@ void FILTERS(run_context& ctx, filter_state& st, const filter_settings& s, const
     }
   }
 
-  // Window noise of channel 1: what the whole design leaves unexplained, the
-  // explained part summed over the orthonormal projections of every design
-  // column.  The divisor counts the columns in use only.
+  // Window noise of channel 1: what the whole design leaves unexplained.
+  // The divisor counts the columns in use only.
   window_noise = 0.0;
-  if (s.ind_interval_weights > 0) {
-    const float* y = &data.yobs[static_cast<std::size_t>(win.nr_data_first - 1)];
-    double yty = 0.0;
-    for (int32_t i = 0; i < n; ++i) yty += static_cast<double>(y[i]) * y[i];
-    double explained = 0.0;
-    for (int32_t j = 1; j <= st.ncol; ++j) {
-      const double* u = &st.filt_basis[at(1, j, ld)];
-      double v = 0.0;
-      for (int32_t i = 0; i < n; ++i) v += static_cast<double>(y[i]) * u[i];
-      explained += v * v;
-    }
-    const int32_t dof = n - s.ncol_used;
-    if (dof > 0) {
-      const double q = (yty - explained) / dof;
-      window_noise = q > 0.0 ? std::sqrt(q) : q;
-    }
-  }
+  if (s.ind_interval_weights > 0)
+    window_noise = noise_of_basis(st.filt_basis, ld, st.ncol, &data.yobs[static_cast<std::size_t>(win.nr_data_first - 1)],
+                                  n, n - s.ncol_used);
 
   if (s.ind_filt_output > 0) write_filter_numbers(ctx, st, s, win, out);
 }

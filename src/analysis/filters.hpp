@@ -180,12 +180,60 @@ struct filter_state {
   }
 };
 
+// The arrays of one design: A (ld_rows, ncol_design), A'A then R^-1
+// (ncol_design, ncol_design), the factor R, the orthonormal basis
+// U = A R^-1 (ld_rows, ncol_design) and the sample times (ld_rows).
+struct filter_basis_work {
+  int32_t ld_rows = 0;
+  std::vector<double>* design = nullptr;
+  std::vector<double>* normal = nullptr;
+  std::vector<double>* rtri = nullptr;
+  std::vector<double>* basis = nullptr;
+  std::vector<double>* tau = nullptr;
+};
+
+// The design of window `win` (n samples) and its orthonormal basis: the
+// polynomial and sine/cosine columns at the times of the samples from the
+// window centre, the Cholesky factor of A'A, R^-1 and U = A R^-1.  Returns
+// the row of the first pivot that is not positive (0 when the factor is
+// complete); the columns are then those of the incomplete factor.
+int32_t design_basis(filter_basis_work& b, const filter_settings& s, const filter_series& data,
+                     const filter_window& win, int32_t n);
+
+// The window noise of the samples y(0 .. n-1) from the orthonormal basis
+// (ld rows, ncol columns): sqrt(|r|^2 / dof) with the residual r = y - U U'y
+// formed sample by sample and projected once more, so that a window the
+// design explains whole (a constant stretch) has a noise of the order of
+// the rounding of its values, or 0; 0 when dof <= 0.
+double noise_of_basis(std::span<const double> basis, int32_t ld, int32_t ncol, const float* y, int32_t n,
+                      int32_t dof);
+
+// What WINDOW_NOISE keeps from window to window: its own design arrays and
+// the basis of the first evenly spaced window (running number 1).
+struct noise_state {
+  int32_t ld_rows = 0;
+  std::vector<double> design, normal, rtri, basis, tau;
+  std::vector<double> basis_saved;
+  int32_t ld_saved = 0;
+  int32_t n_saved = 0;
+  bool have_saved = false;
+};
+
+// WINDOW_NOISE: the noise FILTERS gives window `win` under interval
+// weights, without the filters and their responses: the basis of the
+// window is designed, or, for an evenly spaced window (running number 2 or
+// more) of the length of the saved one, the basis of running number 1 is
+// taken, as FILTERS takes its saved set.  A factor that fails gives the
+// noise of the incomplete factor without a question (FILTERS asks when it
+// designs that window).  0 without interval weights.
+double WINDOW_NOISE(noise_state& st, const filter_settings& s, const filter_series& data, const filter_window& win);
+
 // FILTERS: filters window `win` of the series.  Outputs: out.filt_numbers
 // (every channel slot), out.filt_resp (waves nrwfirst_allw..nrwlast_allw of
 // `waves`, single precision), out.filt_coef_saved at running number 1, and
 // window_noise: with interval weights the root mean square of what the
 // design leaves unexplained in channel 1, divided by n - ncol_used (0 when
-// no sample is left over; a q <= 0 is returned as it is), else exactly 0.
+// no sample is left over; see noise_of_basis), else exactly 0.
 //
 // A design whose normal matrix is not positive definite (too many
 // frequencies for the window) shows the failure lines and the "stop:"

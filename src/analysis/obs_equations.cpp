@@ -100,6 +100,54 @@ int32_t regression_set(int32_t mode, int32_t j, int32_t w, double thr_first, con
   }
 }
 
+double window_mid(const data_series& ds, int32_t w, double tstep_min) {
+  const int32_t first = ds.window(1, w);
+  const int32_t last = ds.window(2, w);
+  const int32_t mid = (first + last) / 2;
+  double thr = ds.thr(mid) + ds.itime(mid) / 360000.0;
+  if ((last - first + 1) % 2 == 0) thr += tstep_min / 120.0;
+  return thr;
+}
+
+bool without_noise(double noise, double floor) { return !(noise > 0.0) || noise < floor; }
+
+double noise_floor(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags) {
+  std::vector<double> v;
+  for (std::size_t w = 0; w < window_noise.size() && w < window_elim_flags.size(); ++w)
+    if (window_elim_flags[w] == 0 && window_noise[w] > 0.0) v.push_back(window_noise[w]);
+  if (v.empty()) return 0.0;
+  const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  double median = *mid;
+  if (v.size() % 2 == 0) median = (median + *std::max_element(v.begin(), mid)) / 2.0;
+  return noise_floor_ratio * median;
+}
+
+double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset, const filter_series& series,
+                                  const data_series& ds, double tstep_min, std::span<int32_t> window_elim_flags) {
+  const int32_t nmwindows = std::min<int32_t>(ds.nmwindows, static_cast<int32_t>(window_elim_flags.size()));
+  std::vector<double> noise(static_cast<std::size_t>(nmwindows), 0.0);
+  noise_state ns;
+  int32_t nr_window_even = 0;
+  for (int32_t w = 1; w <= nmwindows; ++w) {
+    if (window_elim_flags[static_cast<std::size_t>(w - 1)] != 0) continue;
+    const bool even = ds.flag(w) > 0;
+    if (even) ++nr_window_even;
+    noise[static_cast<std::size_t>(w - 1)] =
+        WINDOW_NOISE(ns, fset, series,
+                     filter_window{window_mid(ds, w, tstep_min), ds.window(1, w), ds.window(2, w),
+                                   even ? nr_window_even : 0, w});
+  }
+  const double floor = noise_floor(noise, window_elim_flags);
+  for (int32_t w = 1; w <= nmwindows; ++w) {
+    int32_t& elim = window_elim_flags[static_cast<std::size_t>(w - 1)];
+    if (elim != 0 || !without_noise(noise[static_cast<std::size_t>(w - 1)], floor)) continue;
+    GPI(ctx, "window without noise, eliminated:", w);
+    elim = 1;
+  }
+  return floor;
+}
+
 namespace {
 
 // The " segment Nr:" line of a new jump segment k.
@@ -145,6 +193,12 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
   write_line(ctx, 7, "");
   TIMESEC(ctx, ">start creating observational and normal equations:", t, 6);
 
+  // Under interval weights the windows without noise are known before the
+  // build and left out as the windows of the bad-interval list are.
+  const double floor = rec.ind_weights_mode == 1 ? FLAG_WINDOWS_WITHOUT_NOISE(ctx, f.fset, series, ds, rec.tstep_min,
+                                                                              sol.window_elim_flags)
+                                                 : 0.0;
+
   sol.yty = 0.0;
   double thr_window_mid_prev = -9.0e10;
   a.nr_recursion_step = rec.nm_recursion + 2;
@@ -168,9 +222,26 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
     const int32_t last = ds.window(2, w);
     const int32_t nr_file = ds.window(3, w);
 
-    const int32_t mid = (first + last) / 2;
-    double thr_window_mid = ds.thr(mid) + ds.itime(mid) / 360000.0;
-    if ((last - first + 1) % 2 == 0) thr_window_mid += rec.tstep_min / 120.0;
+    const double thr_window_mid = window_mid(ds, w, rec.tstep_min);
+
+    // The filters first: a window without noise under interval weights is
+    // left out before it touches the jump segments, the lag of the wave
+    // arguments or the running number of the evenly spaced windows, as a
+    // window of the bad-interval list.
+    const bool even = ds.flag(w) > 0;
+    if (even) ++nr_window_even;
+    double noise = 0.0;
+    FILTERS(ctx, f.fst, f.fset, series, a.waves,
+            filter_window{thr_window_mid, first, last, even ? nr_window_even : 0, w}, f.fo, noise);
+    if (rec.ind_weights_mode == 1 && without_noise(noise, floor)) {
+      // No finite window weight: the window is left out.
+      GPI(ctx, "window without noise, eliminated:", w);
+      elim = 1;
+      --sol.nm_windows_used;
+      if (even) --nr_window_even;
+      continue;
+    }
+    sol.window_noise[static_cast<std::size_t>(w - 1)] = noise;
 
     // Jump segments: every jump passed since the previous window opens a
     // new segment with Z unknowns of its own.
@@ -191,20 +262,6 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
 
     if (IGELE(thr_window_mid - thr_window_mid_prev, a.twindow_shift) != 0) a.nr_recursion_step = rec.nm_recursion + 2;
     thr_window_mid_prev = thr_window_mid;
-
-    const bool even = ds.flag(w) > 0;
-    if (even) ++nr_window_even;
-    double noise = 0.0;
-    FILTERS(ctx, f.fst, f.fset, series, a.waves,
-            filter_window{thr_window_mid, first, last, even ? nr_window_even : 0, w}, f.fo, noise);
-    sol.window_noise[static_cast<std::size_t>(w - 1)] = noise;
-    if (rec.ind_weights_mode == 1 && !(noise > 0.0)) {
-      // No finite window weight: the window is left out.
-      GPI(ctx, "window without noise, eliminated:", w);
-      elim = 1;
-      --sol.nm_windows_used;
-      continue;
-    }
 
     // Z channels filtered with filter 0 of this window's own filters.
     if (ind_z) {

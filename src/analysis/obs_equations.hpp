@@ -57,11 +57,36 @@ int32_t weekday_slot(double thr);
 int32_t regression_set(int32_t mode, int32_t j, int32_t w, double thr_first, const analysis_setup& a,
                        const common_options& com);
 
+// The centre epoch of window w (absolute hours): the epoch of its middle
+// datum (first + last) div 2 with its time correction, half a sampling
+// interval later when the window holds an even number of data.
+double window_mid(const data_series& ds, int32_t w, double tstep_min);
+
+// Windows without noise under interval weights.  A window whose noise is
+// not above 0, or lies below noise_floor_ratio times the median noise of the
+// windows that take part, has no usable weight 1/noise: a constant stretch
+// (a stuck instrument) has a noise of the rounding of its values, which
+// would outweigh every other window.
+inline constexpr double noise_floor_ratio = 1e-6;
+// noise_floor_ratio times the median of the noises above 0 of the windows
+// whose flag is 0 (0 when there is none).
+double noise_floor(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags);
+bool without_noise(double noise, double floor);
+
+// Before the build under interval weights: the noise of every window whose
+// flag is 0 (WINDOW_NOISE, with the running numbers the build gives the
+// evenly spaced windows), and the flag 1 with the message "window without
+// noise, eliminated:" for each window without noise.  Returns the floor of
+// the rule, which the build applies again to the noise of its own filters.
+double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset, const filter_series& series,
+                                  const data_series& ds, double tstep_min, std::span<int32_t> window_elim_flags);
+
 // The build over all windows.  Allocates and fills sol (store, normal
 // equations, window noise, weight_mean, nmallobseq, nm_windows_used); the
-// bad-interval flags come from a.window_elim_flags.  Ends the run with a
-// message when no window is used or when interval weights are asked
-// without window noise.
+// bad-interval flags come from a.window_elim_flags; under interval weights
+// the windows without noise are flagged too (FLAG_WINDOWS_WITHOUT_NOISE)
+// and left out like those.  Ends the run with a message when no window is
+// used or when interval weights are asked without window noise.
 void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a,
                    const unknowns_layout& lay, solution_record& sol, obs_filters& f);
 

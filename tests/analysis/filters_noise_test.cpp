@@ -151,5 +151,56 @@ TEST(FiltersNoise, WindowWithoutSamplesToSpareHasNoNoise) {
   }
 }
 
+// A stuck instrument: a window of one constant value.  The design explains
+// it whole, so its noise is the rounding of its values, far below any noise
+// a reading can carry (float data hold about 7 digits), whatever the level,
+// the drift degree, the kind of filters and the time corrections.
+TEST(FiltersNoise, ConstantWindowHasTheNoiseOfTheRounding) {
+  for (const noise_case& c : noise_cases) {
+    for (const float level : {5123.456f, 5000.0f, -98765.43f, 1.0e6f}) {
+      SCOPED_TRACE(std::to_string(c.inversion) + " pd " + std::to_string(c.power_drift) + " fixed " +
+                   std::to_string(c.nfixed) + " level " + std::to_string(level));
+      filter_settings s = test::settings_of(bands, c.nfixed, c.power_drift, c.inversion, c.n + 1, c.n);
+      s.ind_interval_weights = 1;
+      sample_record r = c.jitter ? test::jittered(c.n, 31) : sample_record::even(c.n, 800.0, 1.0);
+      for (int k = 1; k <= c.n; ++k) r.value(k, 1) = level;
+      filter_run run;
+      run.call(s, r, test::waves_of({28.9841042}), window_of(r, 1, c.n, 1));
+      EXPECT_GE(run.noise, 0.0);
+      EXPECT_LT(run.noise, 1e-12 * std::fabs(level));
+    }
+  }
+}
+
+// WINDOW_NOISE, the noise alone, gives FILTERS' noise for every window,
+// evenly spaced or not, designed or reusing the saved basis, also for a
+// window of another length after the saved one.
+TEST(FiltersNoise, NoiseAloneEqualsTheNoiseOfTheFilters) {
+  const int32_t n = 24;
+  filter_settings s = test::settings_of(bands, 1, 2, 0, 31, 24.0);
+  s.ind_interval_weights = 1;
+  sample_record r = sample_record::even(n * 6 + 30, 0.0, 1.0);
+  for (int k = 30; k <= 40; ++k) r.itime[static_cast<std::size_t>(k - 1)] = 600 * (k - 35);  // window 2 is uneven
+  std::mt19937 gen(7);
+  std::normal_distribution<double> g(0.0, 3.0);
+  for (int k = 1; k <= r.nmdata; ++k) r.value(k, 1) = static_cast<float>(1000.0 + g(gen));
+  // Windows 1, 3, 4, 5 evenly spaced (running numbers 1, 2, 3, 4), window 2
+  // uneven (0), window 6 of 30 samples.
+  struct win_case {
+    int32_t first, last, even;
+  };
+  const win_case wins[] = {{1, 24, 1}, {25, 48, 0}, {49, 72, 2}, {73, 96, 3}, {97, 120, 4}, {121, 150, 5}};
+  filter_run run;
+  noise_state ns;
+  const wave_table waves = test::waves_of({28.9841042});
+  int32_t nr = 0;
+  for (const win_case& w : wins) {
+    const filter_window win = window_of(r, w.first, w.last, w.even, ++nr);
+    run.call(s, r, waves, win);
+    EXPECT_EQ(WINDOW_NOISE(ns, s, r.series(), win), run.noise) << "window " << nr;
+    EXPECT_GT(run.noise, 1.0);
+  }
+}
+
 }  // namespace
 }  // namespace qor

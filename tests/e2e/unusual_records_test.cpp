@@ -26,6 +26,7 @@ namespace {
 
 using qor::test::e2e_folder;
 using qor::test::e2e_result;
+using qor::test::mask_times;
 using qor::test::text_lines;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -116,6 +117,37 @@ TEST(UnusualRecords, NegativeSkippedResidualsAreRefusedAtTheOption) {
   EXPECT_FALSE(w.exists("distrib_fn01.dat"));
   EXPECT_THAT(w.file("signal.dat"), HasSubstr("maximum MSD of the prediction:"));
   EXPECT_THAT(w.file("a_delta.dat"), HasSubstr("RUN_01/1"));
+}
+
+// A stuck instrument under interval weights: the day 2023-01-10 of the
+// example (window 10, data 217 to 240) holds one value, whose window noise
+// is 0 (5000) or the rounding of the values (5123.456).  The run leaves the
+// window out and gives the results of the same record with the day in
+// badint.dat.
+TEST(UnusualRecords, StuckDayUnderIntervalWeightsIsLeftOutAsInBadint) {
+  const std::string weights = ">E-NM-ITERATIONS: 0\n>D-WITH-INTERVAL-WEIGHTS: 1\n";
+  for (const double value : {5000.0, 5123.456}) {
+    SCOPED_TRACE(value);
+    const auto stuck_day = [value](const std::string& date, double& v) {
+      if (date.compare(0, 8, "20230110") == 0) v = value;
+    };
+    e2e_folder dropped, listed;
+    example_record(dropped, stuck_day, weights);
+    example_record(listed, stuck_day, weights + ">E-BADINT-LEVEL: 1\n");
+    listed.put("badint.dat", "     10    217    240     216.000     239.000       9.000       9.958      0\n");
+    const e2e_result r1 = dropped.run(answers), r2 = listed.run(answers);
+    ASSERT_EQ(r1.status, 0) << r1.errors;
+    ASSERT_EQ(r2.status, 0) << r2.errors;
+    const std::string log1 = dropped.file("analysis99.dat"), log2 = listed.file("analysis99.dat");
+    EXPECT_THAT(log1, HasSubstr(" window without noise, eliminated:    10\n"));
+    EXPECT_THAT(log2, Not(HasSubstr("window without noise")));
+    EXPECT_EQ(pass_line(log1, 0), pass_line(log2, 0));
+    const auto rows = group_rows(log1);
+    EXPECT_EQ(rows, group_rows(log2));
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_THAT(rows[1], ::testing::StartsWith("  0.92194 : 0.94049  58   O1   357.1552  0.2998  1.16097"));
+    EXPECT_EQ(mask_times(dropped.file("residfn_00.dat")), mask_times(listed.file("residfn_00.dat")));
+  }
 }
 
 // The bad-interval round trip: badint_out.dat of a run with iterations,
