@@ -161,6 +161,73 @@ void RUNNING_PAIR_NORMALS(solution_record& sol, int32_t first, int32_t last, int
   }
 }
 
+namespace {
+
+// The ranges of the kinds of unknowns counted among the unknowns solved
+// (`solved`, ascending, 1-based): the failure report of the factor then
+// names the rows of the smaller system by their kind.
+rtri_layout solved_layout(const rtri_layout& l, const std::vector<int32_t>& solved) {
+  const auto up_to = [&solved](int32_t k) {
+    return static_cast<int32_t>(std::upper_bound(solved.begin(), solved.end(), k) - solved.begin());
+  };
+  const auto range = [&up_to](int32_t& first, int32_t& last) {
+    const int32_t f = up_to(first - 1) + 1, e = up_to(last);
+    first = f;
+    last = e;
+  };
+  rtri_layout r = l;
+  r.nrx_tidal_last = up_to(l.nrx_tidal_last);
+  range(r.nrx_mch_first, r.nrx_mch_last);
+  range(r.nrx_zpol_first, r.nrx_zpol_last);
+  range(r.nrx_zfreq_first, r.nrx_zfreq_last);
+  range(r.nrx_zreg_first, r.nrx_zreg_last);
+  range(r.nrx_nontid_first, r.nrx_nontid_last);
+  return r;
+}
+
+}  // namespace
+
+void SOLVE_SEGMENT(run_context& ctx, invmat_state& inv, const unknowns_layout& lay, solution_record& sol,
+                   int32_t nmallobseq) {
+  const int32_t n = lay.nunkn;
+  std::vector<int32_t> solved;
+  for (int32_t k = 1; k <= n; ++k)
+    if (sol.nmat_packed[at(JKAINV(k, k))] != 0.0) solved.push_back(k);
+  int32_t jwxxill = 0;
+  if (static_cast<int32_t>(solved.size()) == n) {
+    INVMAT_1D(ctx, inv, rtri_layout_of(lay), sol.nmat_packed, sol.aty, sol.rtri, jwxxill, n, lay.npacked, n,
+              sol.xunkn, sol.yty, sol.errmsydata, sol.msd_unkn, nmallobseq, 0, sol.aic_global, deg2rad);
+    return;
+  }
+  // The system of the unknowns solved, gathered from the packed matrix.
+  const auto m = static_cast<int32_t>(solved.size());
+  const int32_t mp = m * (m + 1) / 2;
+  std::vector<double> nmat(static_cast<std::size_t>(mp)), aty(static_cast<std::size_t>(m)),
+      rtri(static_cast<std::size_t>(mp), 0.0), x(static_cast<std::size_t>(m), 0.0), msd(static_cast<std::size_t>(m), 0.0);
+  for (int32_t b = 1; b <= m; ++b) {
+    const int32_t kb = solved[at(b)];
+    aty[at(b)] = sol.aty[at(kb)];
+    for (int32_t c = 1; c <= b; ++c) nmat[at(JKAINV(c, b))] = sol.nmat_packed[at(JKAINV(solved[at(c)], kb))];
+  }
+  INVMAT_1D(ctx, inv, solved_layout(rtri_layout_of(lay), solved), nmat, aty, rtri, jwxxill, m, mp, m, x, sol.yty,
+            sol.errmsydata, msd, nmallobseq, 0, sol.aic_global, deg2rad);
+  // Back into the places of all unknowns: those left out are 0, with MSD 0
+  // and no row or column in the inverse.
+  std::fill(sol.nmat_packed.begin(), sol.nmat_packed.end(), 0.0);
+  std::fill(sol.rtri.begin(), sol.rtri.end(), 0.0);
+  for (int32_t k = 1; k <= n; ++k) sol.xunkn[at(k)] = sol.msd_unkn[at(k)] = 0.0;
+  for (int32_t b = 1; b <= m; ++b) {
+    const int32_t kb = solved[at(b)];
+    sol.xunkn[at(kb)] = x[at(b)];
+    sol.msd_unkn[at(kb)] = msd[at(b)];
+    for (int32_t c = 1; c <= b; ++c) {
+      const int32_t pos = JKAINV(solved[at(c)], kb);
+      sol.nmat_packed[at(pos)] = nmat[at(JKAINV(c, b))];
+      sol.rtri[at(pos)] = rtri[at(JKAINV(c, b))];
+    }
+  }
+}
+
 void SEGMENTS(run_context& ctx, option_state& st, const data_series& ds, const analysis_setup& a,
               const unknowns_layout& lay, solution_record& sol, invmat_state& inv, const filter_outputs& fo) {
   static const fmt::format segment_line("(A,I4,A,I4,A)");
@@ -196,7 +263,6 @@ void SEGMENTS(run_context& ctx, option_state& st, const data_series& ds, const a
 
   write_line(ctx, 7, ">time variations by analysis of segments");
   tv_output_state out;
-  const rtri_layout rl = rtri_layout_of(lay);
   for (int32_t k = 1; k <= a.nm_tvsegments; ++k) {
     const int32_t first = a.tvseg_windows[at(k)][0];
     const int32_t last = a.tvseg_windows[at(k)][1];
@@ -230,9 +296,7 @@ void SEGMENTS(run_context& ctx, option_state& st, const data_series& ds, const a
       double t = 0.0;
       TIMESEC(ctx, ">start solving equations:", t, 7);
       sol.nmat_backup = sol.nmat_packed;
-      int32_t jwxxill = 0;
-      INVMAT_1D(ctx, inv, rl, sol.nmat_packed, sol.aty, sol.rtri, jwxxill, lay.nunkn, lay.npacked, lay.nunkn,
-                sol.xunkn, sol.yty, sol.errmsydata, sol.msd_unkn, nmallobseq, 0, sol.aic_global, deg2rad);
+      SOLVE_SEGMENT(ctx, inv, lay, sol, nmallobseq);
       TIMESEC(ctx, ">end solving equations:", t, 7);
       sol.nm_obs_equations = nmallobseq;
 

@@ -77,6 +77,18 @@ int32_t SEGMENT_NORMALS(solution_record& sol, int32_t first, int32_t last, int32
 // the packed columns nunkn - 1 and nunkn are set anew, the rest is left.
 void RUNNING_PAIR_NORMALS(solution_record& sol, int32_t first, int32_t last, int32_t ind_z, bool interval_weights);
 
+// The solution of the normal equations of one segment (sol.nmat_packed,
+// aty, yty as SEGMENT_NORMALS and RUNNING_PAIR_NORMALS leave them, all
+// nunkn unknowns) with nmallobseq equations.  An unknown that no equation
+// of the segment touches (a diagonal element of 0: the Z unknowns of a jump
+// segment outside the time segment, a regression segment outside it) is
+// left out of the system: the others are solved by INVMAT_1D, whose
+// degrees of freedom and AIC count them only, and the one left out gets the
+// estimate 0, the MSD 0 and no row or column in the inverse.  With every
+// unknown touched this is INVMAT_1D over all of them.
+void SOLVE_SEGMENT(run_context& ctx, invmat_state& inv, const unknowns_layout& lay, solution_record& sol,
+                   int32_t nmallobseq);
+
 // The analysis by segments, when there are several segments or a
 // non-tidal interval; all nunkn unknowns are solved (the running pair with
 // the rest).  Reads the time-variation segments of a, the options of st,

@@ -261,6 +261,96 @@ TEST(Segments, AnM2FactorThatChangesHalfWayShowsBothValues) {
   EXPECT_NE(log.find(" segment nr:   2 of all:   2 segments"), std::string::npos);
 }
 
+// A jump together with time segments: 120 days, the zero line a level of
+// 40 with a jump of 25 on day 90, Z polynomial of degree 0 per jump
+// segment, and the M2 factor 1.16 before day 60 and 1.20 after.  Segment 1
+// (days 0-60) has no equation of the level after the jump; it is solved
+// without that unknown, which keeps 0 with MSD 0.  Segment 2 (days 60-120)
+// holds both levels and finds the jump between them.
+TEST(Segments, JumpsWithSegmentsFindTheJumpAndTheChangeOfDelta) {
+  const double t0 = test::h2023, t_jump = t0 + 24.0 * 90, thr_half = t0 + 24.0 * 60;
+  auto truth = [thr_half](const std::string& name, double thr) {
+    test::tide_truth tr = test::flat_truth(name, thr);
+    if (name == "M2  ") tr.delta = thr < thr_half ? 1.16 : 1.20;
+    return tr;
+  };
+  auto level = [t_jump](double thr) { return thr < t_jump ? 40.0 : 65.0; };
+  auto jump = [t0, t_jump](option_state& st) {
+    st.com.ind_z = 1;
+    st.com.nm_zpolyn = 1;
+    st.com.nm_zpol_segments = 2;
+    st.com.nmjumps_2 = 1;
+    st.com.thr_jumps[0] = t0;
+    st.com.thr_jumps[1] = t_jump;
+    st.com.thr_jumps[2] = t0 + 24.0 * 120 - 1.0;
+  };
+  segment_run r(120, truth, level, jump);
+  ASSERT_EQ(r.lay.nrx_zpol_last, r.lay.nrx_zpol_first + 1);
+  const int32_t z1 = r.lay.nrx_zpol_first, z2 = z1 + 1;
+  // The first solution over the whole record: the two levels (the window
+  // means of the single-precision data, to some 1e-3).
+  EXPECT_NEAR(r.sol.xunkn[static_cast<std::size_t>(z1 - 1)], 40.0, 0.01);
+  EXPECT_NEAR(r.sol.xunkn[static_cast<std::size_t>(z2 - 1)], 65.0, 0.01);
+
+  r.t.st.rec.tvseg_length = 60;  // windows
+  r.t.st.rec.tvseg_step = 60;
+  r.t.a.tvseg_windows = form_tv_segments(r.t.ds.nmwindows, 60, 60);
+  r.t.a.nm_tvsegments = 2;
+  r.t.a.tdays_segment = r.t.a.tdays_seg_shift = 60.0;
+
+  // Each segment alone: the normal equations of its windows, solved over
+  // the unknowns they touch.
+  solution_record seg = r.sol;
+  SEGMENT_NORMALS(seg, 1, 60, 1, false);
+  EXPECT_EQ(seg.nmat_packed[static_cast<std::size_t>(JKAINV(z2, z2) - 1)], 0.0);
+  SOLVE_SEGMENT(r.t.f.ctx, r.inv, r.lay, seg, 60 * seg.nr_filt_last);
+  EXPECT_NEAR(seg.xunkn[static_cast<std::size_t>(z1 - 1)], 40.0, 0.01);
+  EXPECT_EQ(seg.xunkn[static_cast<std::size_t>(z2 - 1)], 0.0);
+  EXPECT_EQ(seg.msd_unkn[static_cast<std::size_t>(z2 - 1)], 0.0);
+  // The degrees of freedom and AIC count the unknowns solved: all but one.
+  const double m = 60.0 * seg.nr_filt_last;
+  ASSERT_GT(seg.errmsydata, 0.0);
+  EXPECT_NEAR(seg.aic_global - m * (std::log(seg.errmsydata * seg.errmsydata) + std::log(2.0 * M_PI) + 1.0),
+              2.0 * (r.lay.nunkn - 1) + 2.0, 1e-6);
+  EXPECT_NEAR(seg.yty / (m - (r.lay.nunkn - 1)), seg.errmsydata * seg.errmsydata, 1e-12);
+  for (int32_t k = 1; k <= r.lay.nunkn; ++k) EXPECT_EQ(seg.nmat_packed[static_cast<std::size_t>(JKAINV(k, z2) - 1)], 0.0);
+  SEGMENT_NORMALS(seg, 61, 120, 1, false);
+  SOLVE_SEGMENT(r.t.f.ctx, r.inv, r.lay, seg, 60 * seg.nr_filt_last);
+  EXPECT_NEAR(seg.xunkn[static_cast<std::size_t>(z2 - 1)] - seg.xunkn[static_cast<std::size_t>(z1 - 1)], 25.0, 1e-3);
+  EXPECT_GT(seg.msd_unkn[static_cast<std::size_t>(z2 - 1)], 0.0);
+
+  // The analysis by segments runs to its end with both deltas of M2.
+  r.run();
+  EXPECT_EQ(test::read_file("analysis99.dat").find("Failure in invmat_1d"), std::string::npos);
+  const std::vector<std::string> delta = test::lines_of(test::read_file("tvar_delta.dat"));
+  ASSERT_GE(delta.size(), 2U);
+  const std::vector<std::string> rows(delta.end() - 2, delta.end());
+  const int m2 = 2 + 3 * 3;
+  EXPECT_NEAR(tidal_field(rows[0], m2), 1.16, 1e-4);
+  EXPECT_NEAR(tidal_field(rows[1], m2), 1.20, 1e-4);
+  EXPECT_NEAR(tidal_field(rows[0], 2), 1.15, 1e-4);
+  EXPECT_NEAR(tidal_field(rows[1], 2), 1.15, 1e-4);
+}
+
+// With every unknown touched, the solution of a segment is that of the
+// solver over all unknowns, bit for bit.
+TEST(Segments, SegmentTouchingEveryUnknownIsSolvedWhole) {
+  segment_run r(30, test::flat_truth, [](double) { return 0.0; });
+  solution_record a = r.sol, b = r.sol;
+  SEGMENT_NORMALS(a, 1, 30, 0, false);
+  SEGMENT_NORMALS(b, 1, 30, 0, false);
+  SOLVE_SEGMENT(r.t.f.ctx, r.inv, r.lay, a, 30 * a.nr_filt_last);
+  int32_t jwxxill = 0;
+  INVMAT_1D(r.t.f.ctx, r.inv, rtri_layout_of(r.lay), b.nmat_packed, b.aty, b.rtri, jwxxill, r.lay.nunkn, r.lay.npacked,
+            r.lay.nunkn, b.xunkn, b.yty, b.errmsydata, b.msd_unkn, 30 * b.nr_filt_last, 0, b.aic_global,
+            0.017453292519943295);
+  EXPECT_EQ(a.xunkn, b.xunkn);
+  EXPECT_EQ(a.msd_unkn, b.msd_unkn);
+  EXPECT_EQ(a.nmat_packed, b.nmat_packed);
+  EXPECT_EQ(a.errmsydata, b.errmsydata);
+  EXPECT_EQ(a.aic_global, b.aic_global);
+}
+
 // Tides plus 3 cos(1 deg/h t + 0.4) over 60 days, one segment, the
 // interval 0.5 to 1.5 deg/h in steps of 0.25 (the resolution of 60 days):
 // the amplitude peaks at 1.0 deg/h with 3 and a mean error near 0, and the

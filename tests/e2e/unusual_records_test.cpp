@@ -150,6 +150,29 @@ TEST(UnusualRecords, StuckDayUnderIntervalWeightsIsLeftOutAsInBadint) {
   }
 }
 
+// A jump together with time segments: the example with a jump of +50 from
+// 2023-02-01, a Z polynomial of degree 0 per jump segment and segments of
+// 20 days.  The segments before the jump have no equation of the level
+// after it; the analysis by segments runs to the normal end all the same,
+// one row per segment.
+TEST(UnusualRecords, JumpWithTimeSegmentsRunsToTheNormalEnd) {
+  e2e_folder w;
+  example_record(
+      w, [](const std::string& date, double& v) { v += date >= "20230201" ? 50.0 : 0.0; },
+      ">E-NM-ITERATIONS: 0\n>Z-K-DEGREE-POLYN: 0\n>Z-JUMP: 2023 2 1 0\n>TV-SEGMENTS (DAYS): 20\n"
+      ">TV-STEP (DAYS): 20\n");
+  const e2e_result r = w.run(answers);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_THAT(r.console, Not(HasSubstr("Failure in invmat_1d")));
+  EXPECT_THAT(r.console, HasSubstr(" segment nr:   4 of all:   4 segments"));
+  EXPECT_THAT(r.console, HasSubstr(">Normal end of the program QOR/2006"));
+  const auto lines = text_lines(w.file("tvar_delta.dat"));
+  ASSERT_GE(lines.size(), 5u);
+  for (std::size_t k = lines.size() - 4; k < lines.size(); ++k)
+    EXPECT_THAT(lines[k], ::testing::StartsWith("2023.")) << lines[k];
+  EXPECT_THAT(lines[lines.size() - 5], ::testing::StartsWith("   tyears     tdays  delO1"));
+}
+
 // The bad-interval round trip: badint_out.dat of a run with iterations,
 // copied to badint.dat, eliminates in the next run exactly the windows it
 // lists, also the shifted last windows of the blocks and the windows
