@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "analysis/obs_equations.hpp"
@@ -248,6 +249,38 @@ TEST(Passes, WeightedPassWeighsTheStoreInPlace) {
   t.sol.nriteration = 2;
   SOLVITER(t.f.ctx, t.inv, t.lay, t.sol, opt, 1);
   EXPECT_FLOAT_EQ(t.sol.rhs(3, 2), 0.25F * rhs_t);
+}
+
+// The weight of a filter in the weighted pass by the switches: the noise
+// weights enter only with ind_weight_noise 2 (computed from the residuals);
+// with 1 the user's table already acts inside the filters, and the weighted
+// pass of frequency weights must not multiply by it again.
+TEST(Passes, NoiseWeightsOfMode1StayOutOfTheWeightedPass) {
+  struct weight_case {
+    int32_t ind_freq_weights, ind_weight_noise;
+    float factor;  // of filter 3
+  };
+  const weight_case cases[] = {{1, 0, 0.5F}, {1, 1, 0.5F}, {0, 1, 1.0F}, {1, 2, 0.25F}, {0, 2, 0.25F}, {0, 0, 1.0F}};
+  for (const weight_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ind_freq_weights) + " " + std::to_string(c.ind_weight_noise));
+    solviter_options opt;
+    opt.nm_iter = 1;
+    opt.ind_freq_weights = c.ind_freq_weights;
+    opt.ind_weight_noise = c.ind_weight_noise;
+    opt.weights_freq.fill(1.0);
+    opt.weights_freq[3] = 0.5;
+    opt.weights_noise.fill(1.0);
+    opt.weights_noise[3] = 0.25;
+    EXPECT_FLOAT_EQ(static_cast<float>(pass_weight(opt, 3)), c.factor);
+    EXPECT_EQ(pass_weight(opt, 2), 1.0);
+    store_fixture s;
+    const float rhs = s.sol.rhs(3, 4);
+    const float row = s.sol.row(3, 4)[2];
+    s.sol.nriteration = 2;  // the weighted pass
+    SOLVITER(s.f.ctx, s.inv, s.lay, s.sol, opt, 1);
+    EXPECT_FLOAT_EQ(s.sol.rhs(3, 4), c.factor * rhs);
+    EXPECT_FLOAT_EQ(s.sol.row(3, 4)[2], c.factor * row);
+  }
 }
 
 }  // namespace

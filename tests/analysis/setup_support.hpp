@@ -45,9 +45,10 @@ struct setup_fixture {
   }
 
   // n hourly data from t0, one block, windows of 24 data (the rest at the
-  // end gives one more window that ends at the last datum).
-  void hourly_series(int32_t n, double t0 = h2023) {
-    ds.allocate(n, 1, 10, 1, 0);
+  // end gives one more window that ends at the last datum); nchannels
+  // channel slots and nz extra (Z) channels, all 0.
+  void hourly_series(int32_t n, double t0 = h2023, int32_t nchannels = 1, int32_t nz = 0) {
+    ds.allocate(n, nchannels, 10, 1, nz);
     ds.nmdata_all = n;
     for (int32_t i = 1; i <= n; ++i) {
       ds.thr(i) = t0 + (i - 1);

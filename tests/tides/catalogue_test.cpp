@@ -247,6 +247,28 @@ TEST(Catalogue, CompoundSpeciesFilter) {
   }
 }
 
+// At most 150 compound waves: the 151st accepted line gives the message
+// naming the file and the line, with the question, and neither it nor a
+// later line is used; a line the species filter rejects takes no place.
+TEST(Catalogue, AtMost150CompoundWaves) {
+  std::vector<std::string> lines{"MSF = S2 - M2"};  // long period: rejected by the species range 2 to 9
+  for (int k = 1; k <= 151; ++k) lines.push_back("C" + std::to_string(k) + "= " + std::to_string(2.0 + 0.001 * k) + " CPD");
+  lines.push_back("MK3 = M2 + K1");
+  compound_fixture cf(join_lines(lines), 2, 9, "\n");
+  EXPECT_EQ(cf.run.ts.nm_added_groups, 150);
+  EXPECT_EQ(cf.run.waves.nmwaves, 7 + 150);
+  EXPECT_NE(cf.find("C150"), 0);
+  EXPECT_EQ(cf.find("C151"), 0);
+  EXPECT_EQ(cf.find("MK3 "), 0);
+  EXPECT_EQ(cf.find("MSF "), 0);
+  const std::string out = cf.run.f.console.str();
+  EXPECT_NE(out.find(" shallow.inp, line 152: no room for more compound waves (150 at most, the wave list holds 2150), "
+                     "this and the following lines are not used:\n blank to continue or xxx to stop:"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(cf.run.st.records.size(), static_cast<std::size_t>(7 + 150));
+}
+
 TEST(Catalogue, TooManyComponentsIsReportedAndSkipped) {
   compound_fixture cf(join_lines({"BIG = M2 + S2 + N2 + K1 + O1 + MF", "MK3 = M2 + K1"}), 0, 9, "\n");
   EXPECT_EQ(cf.find("BIG "), 0);

@@ -178,6 +178,51 @@ TEST(PhaseWaves, ResonanceRatioOnlyForDiurnalDegreeThreeAndFour) {
   }
 }
 
+// A diurnal degree-3 wave at the speed where the resonance factor is 0
+// (just below the free core nutation): "deltath:" and the continue/stop
+// question; a blank answer goes on and the wave keeps its amplitude
+// without the ratio of the resonance factors (no division by 0), any other
+// answer ends the run.
+TEST(PhaseWaves, ResonanceFactorZeroAsksAndKeepsTheFactorWithoutTheRatio) {
+  // The root of NMOLOD for gravity between K1 and the pole of the model.
+  double lo = 15.04106864, hi = 15.04106864 * 1.00214;
+  for (int k = 0; k < 200; ++k) {
+    const double mid = (lo + hi) / 2.0;
+    double d = 0.0;
+    NMOLOD(d, mid, 1);
+    (d > 0.0 ? lo : hi) = mid;
+  }
+  double d_root = 1.0;
+  NMOLOD(d_root, lo, 1);
+  ASSERT_LT(std::fabs(d_root), 1e-10);
+
+  for (const char* answer : {"\n", "x\n"}) {
+    SCOPED_TRACE(answer);
+    tide_run run(small_catalogue(), answer);
+    run.ts.use_pot3 = 1;
+    run.ts.ind_pot3 = 0;
+    run.ts.use_pot4 = 0;
+    run.call(t0);
+    ASSERT_EQ(run.waves.kdeg_waves[1], 3);
+    // Wave 2 (D3) turned into a wave of argument numbers (1, 0, ...) whose
+    // speed, the rate of tau over 24 hours, is the root.
+    for (int j = 2; j <= 8; ++j) run.waves.iarg(2, j) = 0;
+    run.st.rate_astro[0] = 24.0 * lo;
+    const std::size_t before = run.f.console.str().size();
+    const auto recompute = [&run] { recompute_waves(run.f.ctx, run.ts, run.waves, run.st, phase_at(t0, 2, 2, 1.0, 1)); };
+    if (std::string(answer) != "\n") {
+      EXPECT_THROW(recompute(), planned_stop);
+      continue;
+    }
+    recompute();
+    EXPECT_EQ(run.f.console.str().substr(before), " deltath:\n blank to continue or xxx to stop:  ");
+    const wave_record& rec = run.st.records[1];
+    const double expected = (rec.amplitude + rec.rate * run.st.tcent_mid) * run.st.geo.geod_coef(3, 1) * 10.0;
+    EXPECT_TRUE(std::isfinite(run.waves.amp_waves[1]));
+    EXPECT_NEAR(run.waves.amp_waves[1], std::fabs(expected), 1e-12 * std::fabs(expected));
+  }
+}
+
 TEST(PhaseWaves, AprioriBandsAndTheTheoreticalSignalMode) {
   struct band_case { int ind_theosig; std::vector<std::array<double, 2>> bands, factors; double m2, o1; double m2_shift; };
   const band_case cases[] = {
