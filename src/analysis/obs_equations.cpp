@@ -109,7 +109,7 @@ double window_mid(const data_series& ds, int32_t w, double tstep_min) {
   return thr;
 }
 
-bool without_noise(double noise, double floor) { return !(noise > 0.0) || noise < floor; }
+bool without_noise(double noise, double noise_limit) { return !(noise > 0.0) || noise < noise_limit; }
 
 double noise_floor(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags) {
   std::vector<double> v;
@@ -138,14 +138,14 @@ double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset,
                      filter_window{window_mid(ds, w, tstep_min), ds.window(1, w), ds.window(2, w),
                                    even ? nr_window_even : 0, w});
   }
-  const double floor = noise_floor(noise, window_elim_flags);
+  const double noise_limit = noise_floor(noise, window_elim_flags);
   for (int32_t w = 1; w <= nmwindows; ++w) {
     int32_t& elim = window_elim_flags[static_cast<std::size_t>(w - 1)];
-    if (elim != 0 || !without_noise(noise[static_cast<std::size_t>(w - 1)], floor)) continue;
+    if (elim != 0 || !without_noise(noise[static_cast<std::size_t>(w - 1)], noise_limit)) continue;
     GPI(ctx, "window without noise, eliminated:", w);
     elim = 1;
   }
-  return floor;
+  return noise_limit;
 }
 
 namespace {
@@ -195,9 +195,10 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
 
   // Under interval weights the windows without noise are known before the
   // build and left out as the windows of the bad-interval list are.
-  const double floor = rec.ind_weights_mode == 1 ? FLAG_WINDOWS_WITHOUT_NOISE(ctx, f.fset, series, ds, rec.tstep_min,
-                                                                              sol.window_elim_flags)
-                                                 : 0.0;
+  const double noise_limit =
+      rec.ind_weights_mode == 1
+          ? FLAG_WINDOWS_WITHOUT_NOISE(ctx, f.fset, series, ds, rec.tstep_min, sol.window_elim_flags)
+          : 0.0;
 
   sol.yty = 0.0;
   double thr_window_mid_prev = -9.0e10;
@@ -233,7 +234,7 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
     double noise = 0.0;
     FILTERS(ctx, f.fst, f.fset, series, a.waves,
             filter_window{thr_window_mid, first, last, even ? nr_window_even : 0, w}, f.fo, noise);
-    if (rec.ind_weights_mode == 1 && without_noise(noise, floor)) {
+    if (rec.ind_weights_mode == 1 && without_noise(noise, noise_limit)) {
       // No finite window weight: the window is left out.
       GPI(ctx, "window without noise, eliminated:", w);
       elim = 1;

@@ -71,13 +71,14 @@ inline constexpr double noise_floor_ratio = 1e-6;
 // noise_floor_ratio times the median of the noises above 0 of the windows
 // whose flag is 0 (0 when there is none).
 double noise_floor(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags);
-bool without_noise(double noise, double floor);
+bool without_noise(double noise, double noise_limit);
 
 // Before the build under interval weights: the noise of every window whose
 // flag is 0 (WINDOW_NOISE, with the running numbers the build gives the
 // evenly spaced windows), and the flag 1 with the message "window without
-// noise, eliminated:" for each window without noise.  Returns the floor of
-// the rule, which the build applies again to the noise of its own filters.
+// noise, eliminated:" for each window without noise.  Returns the noise
+// limit of the rule (noise_floor), which the build applies again to the
+// noise of its own filters.
 double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset, const filter_series& series,
                                   const data_series& ds, double tstep_min, std::span<int32_t> window_elim_flags);
 

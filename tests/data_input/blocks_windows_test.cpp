@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -396,6 +397,24 @@ TEST(DataWindows, ObservedAgainstPredictedOfMinuteData) {
                      ">normal end of the program QOR/2006"),
             std::string::npos)
       << log;
+}
+
+// A file that cannot be written (a full disk) ends the run with its error
+// before the listing says ">normal end".
+TEST(DataWindows, ObservedAgainstPredictedChecksTheFilesBeforeTheNormalEnd) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  logged run("co\n");
+  write_line(run.ctx(), OPEN(run.ctx(), "out", "/dev/full "), "a result line that finds no room");
+  data_series ds = series_of({{hours(0, 48)}});
+  option_state st = with_prediction();
+  try {
+    DATA_WINDOWS(run.ctx(), st, ds);
+    ADD_FAILURE() << "the listing ended normally";
+  } catch (const io_error& e) {
+    EXPECT_NE(std::string(e.what()).find("/dev/full"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(run.log().find("normal end"), std::string::npos);
+  EXPECT_EQ(run.fx.console.str().find("normal end"), std::string::npos);
 }
 
 TEST(DataWindows, ObservedAgainstPredictedStopsWithoutCo) {
