@@ -45,7 +45,14 @@ std::string host_path(std::string_view name) {
 unit_file::unit_file(std::string_view name, std::string_view mode, bool binary)
     : name_(name_before_blank(name)), binary_(binary), readonly_(mode == "inp") {
   const std::string path = host_path(name);
+  const auto not_regular = [&]() {
+    return io_error("file " + name_ + " is not a regular file (a folder, a device or a pipe): it cannot be read");
+  };
+  struct stat st {};
   if (readonly_) {
+    // An input file must be a regular file: a pipe would block the opening,
+    // and a device such as /dev/zero never ends.
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw not_regular();
     f_ = std::fopen(path.c_str(), "rb");
   } else {
     f_ = std::fopen(path.c_str(), "r+b");
@@ -54,6 +61,12 @@ unit_file::unit_file(std::string_view name, std::string_view mode, bool binary)
   if (!f_) {
     throw io_error("cannot open file " + name_ + " (mode " + std::string(mode) + "): " +
                    std::strerror(errno));
+  }
+  regular_ = fstat(fileno(f_), &st) == 0 && S_ISREG(st.st_mode);
+  if (readonly_ && !regular_) {
+    std::fclose(f_);
+    f_ = nullptr;
+    throw not_regular();
   }
   // A large stream buffer: data files of millions of lines are read and
   // written with few system calls.
@@ -82,15 +95,22 @@ bool unit_file::read_line(std::string& line) {
 bool unit_file::read_line_view(std::string_view& line) {
   line = {};
   if (eof_ || !f_) return false;
+  refuse_reading_unless_regular();
   if (writing_) {
     // A read after writes: only the end of the file follows.
     eof_ = true;
     return false;
   }
-  // The file is read in large blocks into the file's own buffer, which grows
-  // to hold the longest line once and is then reused, so that a long data
-  // file is read without an allocation per line; a NUL byte in a record
-  // stays a character of that record.  The last line may lack its '\n'.
+  // The file is read in large blocks into the file's own buffer, which is
+  // made once and then reused, so that a long data file is read without an
+  // allocation per line; a NUL byte in a record stays a character of that
+  // record.  The last line may lack its '\n'.  A line longer than
+  // max_line_length is cut there (take_cut_line).
+  if (!buf_) {
+    buf_ = static_cast<char*>(std::malloc(line_block_size));
+    if (!buf_) throw io_error("no memory for reading file " + name_);
+    cap_ = line_block_size;
+  }
   for (;;) {
     const char* p = buf_ + rpos_;
     const std::size_t avail = rend_ - rpos_;
@@ -98,6 +118,14 @@ bool unit_file::read_line_view(std::string_view& line) {
     std::size_t len = 0;
     if (nl) {
       len = static_cast<std::size_t>(nl - p);
+      if (len > max_line_length) {
+        // The whole line is in the buffer: its first part is handed out.
+        rpos_ += len + 1;
+        line = std::string_view(p, max_line_length);
+        ++records_;
+        if (on_long_line) on_long_line(records_);
+        return true;
+      }
       rpos_ += len + 1;
     } else {
       // No whole line left: keep the part line at the front and read on.
@@ -106,12 +134,9 @@ bool unit_file::read_line_view(std::string_view& line) {
         rpos_ = 0;
         rend_ = avail;
       }
-      if (rend_ == cap_) {
-        const std::size_t cap = cap_ ? 2 * cap_ : line_block_size;
-        char* grown = static_cast<char*>(std::realloc(buf_, cap));
-        if (!grown) throw io_error("no memory for a line of file " + name_ + ", line " + std::to_string(records_ + 1));
-        buf_ = grown;
-        cap_ = cap;
+      if (rend_ > max_line_length) {
+        line = take_cut_line(rend_);
+        return true;
       }
       const std::size_t got = std::fread(buf_ + rend_, 1, cap_ - rend_, f_);
       if (got > 0) {
@@ -136,6 +161,52 @@ bool unit_file::read_line_view(std::string_view& line) {
     ++records_;
     return true;
   }
+}
+
+// A line of which the front of the buffer holds `len` (more than
+// max_line_length) characters and no '\n': its first max_line_length
+// characters stay at the front and are handed out, the rest of the line is
+// read and dropped up to its '\n' (or the end of the file), and the text
+// after that '\n' is kept for the next line.
+std::string_view unit_file::take_cut_line(std::size_t len) {
+  rend_ = max_line_length;
+  for (;;) {
+    if (len > max_line_length) {
+      // Bytes [max_line_length, len) of the buffer are the line's further text.
+      const char* more = buf_ + max_line_length;
+      const auto* nl = static_cast<const char*>(std::memchr(more, '\n', len - max_line_length));
+      if (nl) {
+        const std::size_t after = static_cast<std::size_t>(nl - buf_) + 1;
+        std::memmove(buf_ + max_line_length, buf_ + after, len - after);
+        rpos_ = max_line_length;
+        rend_ = max_line_length + (len - after);
+        break;
+      }
+    }
+    const std::size_t got = std::fread(buf_ + max_line_length, 1, cap_ - max_line_length, f_);
+    if (got == 0) {
+      if (std::ferror(f_))
+        throw io_error("read error in file " + name_ + ", line " + std::to_string(records_ + 1) + ": " +
+                       std::strerror(errno));
+      rpos_ = rend_ = 0;  // the file ends within the line
+      break;
+    }
+    len = max_line_length + got;
+  }
+  ++records_;
+  if (on_long_line) on_long_line(records_);
+  return std::string_view(buf_, max_line_length);
+}
+
+void unit_file::refuse_reading_unless_regular() const {
+  if (!regular_)
+    throw io_error("file " + name_ + " is not a regular file (a folder, a device or a pipe): it cannot be read");
+}
+
+uint64_t unit_file::size_on_disk() const {
+  struct stat st {};
+  if (!f_ || fstat(fileno(f_), &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
 }
 
 // The bytes read ahead and not yet returned go back to the file, so that its
@@ -214,9 +285,10 @@ void unit_file::write_record(std::span<const char> bytes) {
   ++records_;
 }
 
-bool unit_file::read_record(std::vector<char>& bytes) {
+bool unit_file::read_record(std::vector<char>& bytes, uint64_t max_bytes) {
   bytes.clear();
   if (eof_ || !f_) return false;
+  refuse_reading_unless_regular();
   if (writing_) {
     eof_ = true;
     return false;
@@ -235,6 +307,9 @@ bool unit_file::read_record(std::vector<char>& bytes) {
     return io_error("damaged record in file " + name_ + ", record " + std::to_string(records_ + 1) + ": " + what);
   };
   if (got != 4) throw damaged("length marker cut short");
+  if (n > max_bytes)
+    throw damaged(("length marker of " + std::to_string(n) + " bytes, more than the " + std::to_string(max_bytes) +
+                   " bytes expected").c_str());
   // A damaged length marker can claim gigabytes: a large record is checked
   // against what is left of the file before room is made for it.
   if (n > large_record && n > bytes_left(f_)) throw damaged("record cut short");

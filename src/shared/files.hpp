@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,12 +21,19 @@ std::string host_path(std::string_view name);
 // The characters of a name before its first blank.
 std::string_view name_before_blank(std::string_view name);
 
+// The longest line a text file hands out: only the first 130 or so columns
+// of a line are ever used, and a file without line ends (a device, a
+// damaged file) must not fill the memory.  The rest of a longer line is
+// skipped.
+inline constexpr std::size_t max_line_length = 65536;
+
 class unit_file {
  public:
-  // mode "inp": must exist, read only; "out": read and write, created empty
-  // when missing; after the first write the old content beyond the text
-  // written is cut off where the writing ends (flush, rewind, close).
-  // Throws io_error.
+  // mode "inp": must exist and be a regular file, read only; "out": read and
+  // write, created empty when missing; after the first write the old
+  // content beyond the text written is cut off where the writing ends
+  // (flush, rewind, close).  A file of mode "out" that is no regular file (a
+  // device, a pipe) may be written but not read.  Throws io_error.
   unit_file(std::string_view name, std::string_view mode, bool binary);
   ~unit_file();
   unit_file(const unit_file&) = delete;
@@ -34,9 +42,17 @@ class unit_file {
   const std::string& name() const { return name_; }  // as given, before its first blank
   bool binary() const { return binary_; }
   int64_t record_number() const { return records_; }  // records read or written so far
+  // Bytes of the file as it stands on disk.
+  uint64_t size_on_disk() const;
 
-  // Text: reads one line (without its '\n' and one trailing CR).  Returns
-  // false at the end of the file; the end is sticky.
+  // Called with the line number of a line longer than max_line_length,
+  // after its first max_line_length characters are taken and its rest is
+  // skipped (OPEN reports it on the console and the run log).
+  std::function<void(int64_t line_nr)> on_long_line;
+
+  // Text: reads one line (without its '\n' and one trailing CR; at most
+  // max_line_length characters).  Returns false at the end of the file; the
+  // end is sticky.
   bool read_line(std::string& line);
   // The same line as a view into the file's buffer, valid until the next
   // read, write, rewind or close of the file (for long data files).
@@ -50,8 +66,9 @@ class unit_file {
 
   // Binary records.
   void write_record(std::span<const char> bytes);
-  // Returns false at the end of the file; a damaged record throws io_error.
-  bool read_record(std::vector<char>& bytes);
+  // Returns false at the end of the file; a damaged record, or one longer
+  // than max_bytes (checked before room is made for it), throws io_error.
+  bool read_record(std::vector<char>& bytes, uint64_t max_bytes = UINT64_MAX);
 
   void rewind();
   void flush();
@@ -61,9 +78,12 @@ class unit_file {
   void begin_write();
   void give_back_read_ahead();
   void cut_at_position();
+  void refuse_reading_unless_regular() const;
+  std::string_view take_cut_line(std::size_t len);
   std::string name_;
   bool binary_;
   bool readonly_;
+  bool regular_ = true;  // a regular file (not a device or a pipe)
   std::FILE* f_ = nullptr;
   // Text read ahead of the lines returned: bytes [rpos_, rend_) of buf_
   // (capacity cap_, kept for the life of the file) are not yet read.

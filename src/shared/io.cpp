@@ -31,7 +31,15 @@ int32_t OPEN(run_context& ctx, std::string_view mode, std::string_view name) {
     STG(ctx, "stop in open:");
   }
   const int32_t unit = 10 + ctx.nm_opened;
-  if (mode == "inp" || mode == "out") ctx.units[unit] = std::make_unique<unit_file>(base, mode, binary);
+  if (mode == "inp" || mode == "out") {
+    auto file = std::make_unique<unit_file>(base, mode, binary);
+    // A line cut at max_line_length is told: its rest is not read.
+    file->on_long_line = [&ctx, name = file->name()](int64_t line_nr) {
+      console_and_log(ctx, "line " + std::to_string(line_nr) + " of file " + name + " is longer than " +
+                               std::to_string(max_line_length) + " characters: the rest of the line is skipped");
+    };
+    ctx.units[unit] = std::move(file);
+  }
   return unit;
 }
 

@@ -1,6 +1,9 @@
 // OPEN and the files behind the units.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include "shared/errors.hpp"
 #include "shared/input.hpp"
@@ -160,22 +163,114 @@ TEST(Open, UnreadableFilesAreErrorsNotEnds) {
   std::filesystem::create_directories("folder.dat");
   std::filesystem::create_directories("folder.unf");
   console_fixture f;
+  // A folder is no input file: the opening says so and names it.
+  for (const char* name : {"folder.dat ", "folder.unf "}) {
+    try {
+      OPEN(f.ctx, "inp", name);
+      ADD_FAILURE() << name << " is no regular file";
+    } catch (const io_error& e) {
+      EXPECT_NE(std::string(e.what()).find("file " + std::string(name_before_blank(name)) + " is not a regular file"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  // In mode "out" a folder cannot be opened at all.
+  EXPECT_THROW(OPEN(f.ctx, "out", "folder.dat "), io_error);
+}
+
+// Input files that never end or block the opening (a pipe, a device) are
+// refused in mode "inp" at once, naming them; in mode "out" a device may be
+// written (/dev/null), but reading it is refused.
+TEST(Open, InputFilesMustBeRegularFiles) {
+  temp_folder dir;
+  ASSERT_EQ(mkfifo("pipe.dat", 0600), 0);
+  console_fixture f;
+  for (const char* name : {"pipe.dat ", "/dev/zero ", "/dev/null "}) {
+    try {
+      OPEN(f.ctx, "inp", name);
+      ADD_FAILURE() << name << " is no regular file";
+    } catch (const io_error& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string(name_before_blank(name)) + " is not a regular file"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  const int32_t dev = OPEN(f.ctx, "out", "/dev/zero ");
   std::string line;
   std::vector<char> rec;
-  const int32_t text = OPEN(f.ctx, "inp", "folder.dat ");
-  const int32_t binary = OPEN(f.ctx, "inp", "folder.unf ");
+  EXPECT_THROW(read_record(f.ctx, dev, line), io_error);
+  EXPECT_THROW(read_unf(f.ctx, dev, rec), io_error);
+  const int32_t pipe = OPEN(f.ctx, "out", "pipe.dat ");  // opened for reading and writing: no wait
   try {
-    read_record(f.ctx, text, line);
-    ADD_FAILURE() << "a read error is not the end of the file";
+    read_record(f.ctx, pipe, line);
+    ADD_FAILURE() << "a pipe is not read";
   } catch (const io_error& e) {
-    EXPECT_NE(std::string(e.what()).find("read error in file folder.dat, line 1"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("pipe.dat is not a regular file"), std::string::npos) << e.what();
   }
+}
+
+// A line longer than max_line_length hands out its first max_line_length
+// characters; the rest of it is skipped, the console and the run log name
+// the file and the line, and the next line is read as usual.  Lines longer
+// than the read buffer (1 MiB) and a file ending inside the long line too.
+TEST(Open, LongLinesAreCutAndTheirRestIsSkipped) {
+  struct row {
+    std::size_t length;  // of the long line 2
+    bool line_end;       // the long line ends with '\n' (else the file ends in it)
+    bool cut;
+  };
+  const row rows[] = {
+      {max_line_length, true, false},      {max_line_length + 1, true, true}, {100000, true, true},
+      {3 * 1048576 + 7, true, true},      {100000, false, true},             {3 * 1048576 + 7, false, true},
+  };
+  for (const row& rw : rows) {
+    SCOPED_TRACE(rw.length);
+    temp_folder dir;
+    std::string text = "first\n";
+    for (std::size_t k = 0; k < rw.length; ++k) text += static_cast<char>('a' + k % 26);
+    if (rw.line_end) text += "\nthird\r\nfourth\n";
+    write_file("long.dat", text);
+    console_fixture f;
+    open_run_log(f.ctx, "run.dat ");
+    const int32_t u = OPEN(f.ctx, "inp", "long.dat ");
+    std::string line;
+    ASSERT_TRUE(read_record(f.ctx, u, line));
+    EXPECT_EQ(line, "first");
+    ASSERT_TRUE(read_record(f.ctx, u, line));
+    EXPECT_EQ(line.size(), std::min(rw.length, max_line_length));
+    EXPECT_TRUE(line == text.substr(6, line.size()));
+    if (rw.line_end) {
+      ASSERT_TRUE(read_record(f.ctx, u, line));
+      EXPECT_EQ(line, "third");
+      ASSERT_TRUE(read_record(f.ctx, u, line));
+      EXPECT_EQ(line, "fourth");
+    }
+    EXPECT_FALSE(read_record(f.ctx, u, line));
+    EXPECT_EQ(f.ctx.file(u).record_number(), rw.line_end ? 4 : 2);
+    const std::string msg = "line 2 of file long.dat is longer than 65536 characters: the rest of the line is skipped";
+    f.ctx.file(7).flush();
+    EXPECT_EQ(f.console.str().find(msg) != std::string::npos, rw.cut) << f.console.str();
+    EXPECT_EQ(read_file("run.dat").find(msg) != std::string::npos, rw.cut);
+  }
+}
+
+// A binary record whose length marker claims more than the reader expects is
+// refused before room is made for it.
+TEST(Open, BinaryRecordLongerThanExpectedIsRefused) {
+  temp_folder dir;
+  write_file("rec.unf", std::string("\x08\0\0\0abcdefgh\x08\0\0\0", 16));
+  console_fixture f;
+  const int32_t u = OPEN(f.ctx, "inp", "rec.unf ");
+  std::vector<char> rec;
   try {
-    read_unf(f.ctx, binary, rec);
-    ADD_FAILURE() << "a read error is not the end of the file";
+    f.ctx.file(u).read_record(rec, 4);
+    ADD_FAILURE() << "a record longer than expected";
   } catch (const io_error& e) {
-    EXPECT_NE(std::string(e.what()).find("read error in file folder.unf, record 1"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("rec.unf, record 1: length marker of 8 bytes, more than the 4 bytes expected"),
+              std::string::npos)
+        << e.what();
   }
+  EXPECT_EQ(rec.capacity(), 0u);
 }
 
 TEST(Open, TextRecordsKeepEveryByteButTheirEnd) {
