@@ -27,14 +27,19 @@
 // time gap, and one data line (a15,NNf10.3,f12.3,f12.3,f13.6) per datum with
 // its hours and days since t_origin and its decimal year.
 //
+// A record shorter than its layout reads as if padded with blanks: a record
+// that holds only its date is a datum with the values 0.
+//
 // Messages: each time gap on the run log (" time gap in line:"); more than
 // 300 gaps end the run (status 0) after a message naming the file and the
 // line; a record without a date is skipped with a line on the run log; a
-// date text that cannot be read ends the reading of the file after a message
-// (the data read so far are kept), and so does a record cut short within or
-// right after its date text; a value that cannot be read, a header
-// without "C****" in its first 1000 lines (or cut short by the end of the
-// file) and a date outside the calendar are run-time input errors.
+// record whose epoch is not after that of the datum before it is left out
+// after a message naming both dates; a date text that cannot be read ends
+// the reading of the file after a message (the data read so far are kept);
+// a value that cannot be read, a header without "C****" in its first 1000
+// lines (or cut short by the end of the file), a date outside the calendar
+// and a time correction whose hundredths do not fit the stored integers are
+// run-time input errors.
 
 #include <array>
 #include <bit>
@@ -227,6 +232,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   if (!next_line()) return;
   read_fields(parameter_targets);
   take_parameters(st, p);
+  check_time_correction(place, p[2]);
   st.time_add_sec = -p[2];
   write_time_add();
   st.gap_pending = true;
@@ -258,6 +264,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         if (!next_line() || begins(line, "88888888")) return;
         read_fields(parameter_targets);
         take_parameters(st, p);
+        check_time_correction(place, p[2]);
         if (IGELE(-p[2], st.time_add_sec) != 0) {
           st.time_add_sec = -p[2];
           write_time_add();
@@ -282,16 +289,6 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       if (IGELE(opt.thr_select_max, v[0]) <= 0 && IGELE(v[0], opt.thr_select_min) <= 0) continue;
       if (thinning && static_cast<double>(RAN1(ctx.random, thin_seed)) > opt.prob_thinning) continue;
 
-      // A record that ends within its date text, or right after it, was cut
-      // short (a file copied while it was written): the reading ends there.
-      if (rtrim(line).size() <= 15) {
-        const std::string msg = " the record \"" + std::string(rtrim(line)) + "\" in line " +
-                                std::to_string(place.line_nr) + " of file " + place.file +
-                                " is cut short: the reading of the file ends here";
-        write_line(ctx, 6, msg);
-        write_line(ctx, 7, msg);
-        return;
-      }
       try {
         if (!plain) {
           const fmt::target date_targets[] = {&idate[0], &idate[1], &idate[2], &idate[3], &idate[4], &idate[5]};
@@ -312,6 +309,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         place.fail(e.what());
       }
 
+      if (!epoch_after_last(ctx, place, fa, t)) continue;
       if (is_time_gap(opt, fa, st, t)) {
         if (++nm_time_gaps > max_time_gaps) {
           const std::string msg = " more than 300 time gaps in file " + place.file + " (line " +
@@ -329,7 +327,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       }
 
       const std::span<const double> raw(v.data(), static_cast<std::size_t>(ncol));
-      const int32_t n = store_datum(ctx, opt, st, fa, t, raw, t_origin);
+      const int32_t n = store_datum(ctx, opt, st, fa, t, raw, t_origin, place);
       if (n == 0) return;
       last_date = date_text;
 

@@ -16,12 +16,15 @@
 // (i4,2i2.2,i3.2,2i2.2,NNf10.3,f12.3,f12.3,f13.6) per datum with all
 // nm_inp_columns values and the hours, days and decimal year of the datum.
 //
+// A record shorter than its layout reads blanks (0) in the fields it does
+// not reach.  A record whose epoch is not after that of the datum before it
+// is left out after a message naming both dates.
+//
 // The reading ends at the end of the file, at nmdata_max data (" the data
 // are restricted to:"), at one million data, or when a further block would
 // not fit the block table ("nmblocks>=nmblocks_max:", also asked when its
-// last place is taken).  A field that is not a number, a record that ends
-// within its date fields and a date outside the calendar are run-time input
-// errors naming the file, the line and the text.
+// last place is taken).  A field that is not a number and a date outside the
+// calendar are run-time input errors naming the file, the line and the text.
 
 #include <array>
 #include <string>
@@ -38,15 +41,6 @@
 #include "shared/text.hpp"
 
 namespace qor {
-
-namespace {
-
-// The second (columns 26-27) ends the date fields; a record that does not
-// reach into it has lost part of its date.
-constexpr std::size_t first_second_column = 26;
-constexpr std::size_t last_date_column = 27;
-
-}  // namespace
 
 void DATA_JIR(run_context& ctx, const reader_options& opt, int32_t unit, file_arrays& fa, double& t_origin) {
   static const fmt::format date_format("(8X,I4,5(1X,I2))");
@@ -88,10 +82,6 @@ void DATA_JIR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     a.line = record;
     INPUT(ctx, 0);
     if (a.nm_numbers == 0) continue;
-    // A record that ends within its date fields was cut short: its last
-    // fields would read as blanks, that is as a wrong date.
-    if (rtrim(record).size() < first_second_column)
-      place.fail("the record ends within its date columns 9 to " + std::to_string(last_date_column));
     double t = 0.0;
     try {
       DATEPOCH(1, d, t);
@@ -99,12 +89,13 @@ void DATA_JIR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       place.fail(e.what());
     }
 
+    if (!epoch_after_last(ctx, place, fa, t)) continue;
     if (is_time_gap(opt, fa, st, t)) {
       st.gap_pending = true;
       write_text(ctx, qunit, ">gap due to time sequence\n");
     }
     raw[0] = value;
-    const int32_t n = store_datum(ctx, opt, st, fa, t, raw, t_origin);
+    const int32_t n = store_datum(ctx, opt, st, fa, t, raw, t_origin, place);
     if (n == 0) break;
 
     double tyears = 0.0, thours = 0.0, tdays = 0.0, tminutes = 0.0;

@@ -28,11 +28,14 @@
 // A name shorter than 22 characters holds no year to replace: the series
 // then ends after its first file, with a message.
 //
-// Errors: a letter other than X, Y, Z, a field that cannot be read, a
-// record shorter than its 116 columns, a date outside the calendar, a
-// period longer than the arrays, a period whose X, Y and Z records are not
-// for the same days and a file that ends before its Z record of 31 December
-// are run-time input errors naming the file, the line and the text; a
+// A record shorter than its 116 columns reads as if padded with blanks (the
+// hours it does not reach are 0).
+//
+// Errors: a letter other than X, Y, Z, a field that cannot be read, a date
+// outside the calendar, a period longer than the arrays, a period whose X,
+// Y and Z records are not for the same days and a file that ends before its
+// Z record of 31 December are run-time input errors naming the file, the
+// line and the text; a
 // missing next-year file is the missing-file error of OPEN (qor_out.dat is
 // flushed before).  Fewer than 3 columns are refused with a message
 // (planned end).
@@ -61,7 +64,6 @@ constexpr int32_t first_year = 1984;     // the year taken for the first file
 constexpr int32_t last_year = 2002;
 constexpr int32_t missing_hour = 9999;   // missing hourly value
 constexpr double missing_value = 9999999.0;
-constexpr std::size_t record_length = 116;  // columns of a record
 
 // Offsets of the base values of X, Y and Z.
 constexpr std::array<int32_t, 3> base_offset = {230, 8, 390};
@@ -179,10 +181,8 @@ void DATA_MAGNET(run_context& ctx, const reader_options&, int32_t unit, file_arr
       }
       ++place.line_nr;
       place.text = line;
-      // The last hourly value ends in column 116: a shorter record was cut
-      // and its missing hours would read as values 0.
-      if (rtrim(line).size() < record_length)
-        place.fail("the record ends before column " + std::to_string(record_length) + " (24 hourly values)");
+      // A record shorter than its 116 columns reads blanks (0) in the
+      // fields it does not reach.
       try {
         fmt::read(record_format, line, targets);
       } catch (const fmt::read_error& e) {

@@ -14,10 +14,12 @@
 // the first missing one and the fields after it are cleared.
 //
 // Data line, date mode: the date fields are read (I2) or (I4) (another width
-// gives 0; years below 10 are 2000+, below 100 1900+), the date span is
-// blanked, with channel fields the line is rebuilt from them (a field that
-// the header does not define contributes nothing), and the numbers of the
-// line are split by INPUT; the epoch is the date plus time_all_sec.
+// gives 0, columns beyond the end of the line read as blanks; years below 10
+// are 2000+, below 100 1900+), the date span is blanked; with channel fields
+// each field gives the value of its column (a blank field, or one that the
+// header does not define, gives 0; a field that holds anything but one
+// number is an error), otherwise the numbers of the line are split by INPUT;
+// the epoch is the date plus time_all_sec.
 // Elapsed-time mode (after ">EPOCH n y m d h mi s [MINUTE|SECONDS]"): the
 // epoch is the date of ">EPOCH" plus number n of the line in hours (divided
 // by 60 for MINUTE, by 3600 for SECONDS), counted so that the first datum
@@ -30,11 +32,14 @@
 // continue/stop question, and the command is ignored; an unknown command
 // asks "stop:".
 //
-// A date field that cannot be read, a line that ends within its date
-// columns and a date outside the calendar (also a data line before any
-// header line, which has month 0) are run-time input errors naming the
-// file, the line and the text.
+// A line whose epoch is not after that of the datum before it is left out
+// after a message naming both dates.  A date field that cannot be read, a
+// channel field that is not a number, a date outside the calendar (also a
+// data line before any header line, which has month 0) and a time
+// correction whose hundredths do not fit the stored integers are run-time
+// input errors naming the file, the line and the text.
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -100,6 +105,13 @@ void read_header(std::string_view up, header_columns& h) {
     const auto end = up.rfind(digits[static_cast<std::size_t>(c - 1)]);
     f = columns{at, static_cast<int32_t>(end) + 1};
   }
+}
+
+// The text without its leading and trailing blanks.
+std::string_view trim_blanks(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 // The text of columns [f.first, f.last] of the line, blank beyond its end.
@@ -186,6 +198,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
           time_all_sec = x;
           st.gap_pending = true;
         } else if (IGELE(x, st.time_add_sec) != 0) {
+          check_time_correction(place, x);
           st.time_add_sec = x;
           st.gap_pending = true;
         }
@@ -217,12 +230,18 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     const auto first = up.find_first_not_of(' ');
     if (up[first] < '0' || up[first] > '9') continue;
 
-    // A data line.
+    // A data line: its numbers, and the epoch.
     double t = 0.0;
+    std::array<double, input_line_area::max_items> numbers{};
+    int32_t nm_numbers = 0;
+    auto numbers_of_line = [&](const std::string& text) {
+      a.line = text;
+      INPUT(ctx, 0);
+      nm_numbers = a.nm_numbers;
+      std::copy(a.rval.begin(), a.rval.end(), numbers.begin());
+    };
     if (nr_col_epoch == 0) {
-      if (h.span.defined() && static_cast<int32_t>(rtrim(up).size()) < h.span.last)
-        place.fail("the line ends within its date columns " + std::to_string(h.span.first) + " to " +
-                   std::to_string(h.span.last));
+      // A line that ends within its date columns reads blanks there.
       idate6_t d{};
       for (std::size_t k = 0; k < 6; ++k) {
         const columns& f = h.date[k];
@@ -244,21 +263,30 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
           up[static_cast<std::size_t>(c - 1)] = ' ';
       }
       if (h.channel[0].defined()) {
-        std::string rebuilt;
+        // Each channel field holds one value in its place: a blank field
+        // (also one beyond the end of the line) is 0, anything but one
+        // number is an error, since a word would let the next value slide
+        // into its column.
         for (int32_t c = 1; c <= ncol && c <= 10; ++c) {
           const columns& f = h.channel[static_cast<std::size_t>(c - 1)];
           if (!f.defined()) break;
-          rebuilt += ' ';
-          rebuilt += field_text(up, f);
+          const std::string text = field_text(up, f);
+          const std::string_view value = trim_blanks(text);
+          if (value.empty()) continue;
+          a.line = text;
+          INPUT(ctx, 0);
+          if (a.nm_numbers != 1 || a.nm_words != 0 || value.find(' ') != std::string_view::npos)
+            place.fail("the channel field \"" + field_text(line, f) + "\" (columns " + std::to_string(f.first) +
+                       "-" + std::to_string(f.last) + ") is not a number");
+          numbers[static_cast<std::size_t>(c - 1)] = a.rval[0];
+          ++nm_numbers;
         }
-        a.line = rebuilt;
       } else {
-        a.line = up;
+        numbers_of_line(up);
       }
-      INPUT(ctx, 0);
-      if (a.nm_numbers == 0) continue;
+      if (nm_numbers == 0) continue;
       if (!hour_selected(opt, d[3])) continue;
-      if (value_col > 0 && IGELE(a.rval[static_cast<std::size_t>(value_col - 1)], value_skip) == 0) continue;
+      if (value_col > 0 && IGELE(numbers[static_cast<std::size_t>(value_col - 1)], value_skip) == 0) continue;
       try {
         DATEPOCH(1, d, t);
       } catch (const date_range_error& e) {
@@ -266,18 +294,18 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       }
       t += time_all_sec / 3600.0;
     } else {
-      a.line = up;
-      INPUT(ctx, 0);
-      if (a.nm_numbers == 0) continue;
-      const double e = a.rval[static_cast<std::size_t>(nr_col_epoch - 1)] / factor_epoch;
+      numbers_of_line(up);
+      if (nm_numbers == 0) continue;
+      const double e = numbers[static_cast<std::size_t>(nr_col_epoch - 1)] / factor_epoch;
       if (fa.nmdata_file == 0) thr_epoch_ref -= e;
       t = thr_epoch_ref + e + time_all_sec / 3600.0;
     }
-    for (int32_t c = 0; c < ncol; ++c) raw[static_cast<std::size_t>(c)] = a.rval[static_cast<std::size_t>(c)];
+    for (int32_t c = 0; c < ncol; ++c) raw[static_cast<std::size_t>(c)] = numbers[static_cast<std::size_t>(c)];
 
+    if (!epoch_after_last(ctx, place, fa, t)) continue;
     if (is_time_gap(opt, fa, st, t)) st.gap_pending = true;
     if (store_datum(ctx, opt, st, fa, t, std::span<const double>(raw.data(), static_cast<std::size_t>(ncol)),
-                    t_origin) == 0)
+                    t_origin, place) == 0)
       return;
     if (data_limit_reached(ctx, opt, fa)) return;
   }

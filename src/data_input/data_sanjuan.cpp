@@ -16,6 +16,9 @@
 // one line (I4,2I2.2,I3.2,2I2.2,F10.3,F11.3,F11.4,F13.6) per datum: date,
 // value, hours and days since t_origin and the decimal year.
 //
+// A line whose epoch (rounded to the hour) is not after that of the datum
+// before it is left out after a message naming both dates.
+//
 // The reading ends at the end of the file, at nmdata_max data (" the data
 // are restricted to:"), at one million data, or when a further block would
 // not fit the block table ("nmblocks>=nmblocks_max:").  It closes with the
@@ -108,12 +111,13 @@ void DATA_SANJUAN(run_context& ctx, const reader_options& opt_in, int32_t unit, 
     } catch (const date_range_error& e) {
       place.fail(e.what());
     }
+    if (!epoch_after_last(ctx, place, fa, t)) continue;
     if (is_time_gap(opt, fa, st, t)) {
       st.gap_pending = true;
       write_text(ctx, qunit, ">gap  \n");
     }
     raw[0] = a.rval[1] * 100.0;
-    const int32_t n = store_datum(ctx, opt, st, fa, t, raw, t_origin);
+    const int32_t n = store_datum(ctx, opt, st, fa, t, raw, t_origin, place);
     if (n == 0) break;
 
     double tyears = 0.0, thours = 0.0, tdays = 0.0, tminutes = 0.0;

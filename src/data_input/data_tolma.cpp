@@ -27,8 +27,10 @@
 //
 // Questions: "gap:" at every time gap (before the datum is stored), "stop
 // 2006:" for every datum after 2005, "end formatted data input, nmblocks:"
-// at the end.  A date outside the calendar is a run-time input error naming
-// the file, the line and the text.
+// at the end.  A line whose epoch is not after that of the datum before it
+// is left out after a message naming both dates.  A date outside the
+// calendar and a time correction whose hundredths do not fit the stored
+// integers are run-time input errors naming the file, the line and the text.
 
 #include <array>
 #include <string>
@@ -127,6 +129,7 @@ void DATA_TOLMA(run_context& ctx, const reader_options& opt, int32_t unit, file_
         break;
       } else if (starts_with(up, ">TIME")) {
         if (IGELE(x, st.time_add_sec) != 0) {
+          check_time_correction(place, x);
           st.time_add_sec = x;
           WRITE(ctx, qunit, time_add_line, ">time_add sec  ", st.time_add_sec);
           st.gap_pending = true;  // the time command of the read-back opens it too
@@ -170,13 +173,15 @@ void DATA_TOLMA(run_context& ctx, const reader_options& opt, int32_t unit, file_
     for (int32_t c = 1; c <= ncol; ++c)
       raw[static_cast<std::size_t>(c - 1)] = c < input_line_area::max_items ? a.rval[static_cast<std::size_t>(c)] : 0.0;
 
+    if (!epoch_after_last(ctx, place, fa, t)) continue;
     if (is_time_gap(opt, fa, st, t)) {
       write_text(ctx, qunit, ">gap due to time sequence\n");
       STG(ctx, "gap:");
       st.gap_pending = true;
     }
     const int32_t n =
-        store_datum(ctx, opt, st, fa, t, std::span<const double>(raw.data(), static_cast<std::size_t>(ncol)), t_origin);
+        store_datum(ctx, opt, st, fa, t, std::span<const double>(raw.data(), static_cast<std::size_t>(ncol)), t_origin,
+                    place);
     if (n == 0) break;
 
     double tyears = 0.0, thours = 0.0, tdays = 0.0, tminutes = 0.0;

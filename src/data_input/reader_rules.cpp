@@ -7,7 +7,9 @@
 
 #include "shared/calendar.hpp"
 #include "shared/errors.hpp"
+#include "shared/io.hpp"
 #include "shared/prints.hpp"
+#include "shared/text.hpp"
 
 namespace qor {
 
@@ -74,6 +76,36 @@ bool hour_selected(const reader_options& opt, int32_t hour) {
 
 // is_time_gap: the step d in minutes from the last stored datum, compared
 // with stepnogap through IGELEZ with the tolerance 1e-5 minute.
+namespace {
+
+// The date and time of an epoch as a data line gives it, yyyymmdd hhmmss.
+std::string date_of_epoch(double t) {
+  static const fmt::format f("(I4.4,2I2.2,1X,3I2.2)");
+  idate6_t d{};
+  try {
+    double tt = t;
+    DATEPOCH(-1, d, tt);
+  } catch (const date_range_error&) {
+    return number_text(t) + " hours";
+  }
+  const fmt::item items[] = {d[0], d[1], d[2], d[3], d[4], d[5]};
+  return fmt::write_internal(f, 15, items);
+}
+
+}  // namespace
+
+void report_epoch_not_after_last(run_context& ctx, const reader_place& place, double t_last, double t) {
+  console_and_log(ctx, "data file " + place.file + ", line " + std::to_string(place.line_nr) + ": the epoch " +
+                           date_of_epoch(t) + " is not after " + date_of_epoch(t_last) +
+                           ", the epoch of the datum before it: the record is left out");
+}
+
+void check_time_correction(const reader_place& place, double seconds) {
+  if (std::fabs(seconds * 100.0) < 2147483648.0) return;
+  place.fail("the time correction " + number_text(seconds) +
+             " s does not fit the hundredths of a second that are stored (at most 21474836.47 s)");
+}
+
 bool is_time_gap(const reader_options& opt, const file_arrays& fa, const reader_state& st, double t) {
   if (st.gap_pending || fa.nmdata_file < 1) return false;
   const double d = (t - fa.thr(fa.nmdata_file)) * 60.0;
@@ -90,7 +122,14 @@ double added_waves(const reader_options& opt, double t, double t1) {
 }
 
 int32_t store_datum(run_context& ctx, const reader_options& opt, reader_state& st, file_arrays& fa, double t,
-                    std::span<const double> raw, double& t_origin) {
+                    std::span<const double> raw, double& t_origin, const reader_place& place) {
+  if (fa.nmdata_file >= reader_options::max_data) {
+    console_and_log(ctx, "data file " + place.file + ", line " + std::to_string(place.line_nr) + ": one file holds at most " +
+                             std::to_string(reader_options::max_data) +
+                             " data, the reading of the file ends here");
+    STG(ctx, ":");
+    return 0;
+  }
   if (fa.nmdata_file >= fa.nmdata_dim) return 0;
   if (st.gap_pending) {
     if (fa.nmblocks_file >= fa.nmblocks_dim) {
@@ -123,11 +162,15 @@ int32_t store_datum(run_context& ctx, const reader_options& opt, reader_state& s
 }
 
 bool data_limit_reached(run_context& ctx, const reader_options& opt, const file_arrays& fa) {
+  static const fmt::format restricted("(1X,A,I8)");
   if (fa.nmdata_file >= std::min(opt.nmdata_max, fa.nmdata_dim)) {
-    STGPI(ctx, " the data are restricted to:", fa.nmdata_file);
+    // The print of STGPI with room for the largest counts (1000000 and more).
+    WRITE(ctx, 6, restricted, " the data are restricted to:", fa.nmdata_file);
+    WRITE(ctx, 7, restricted, " the data are restricted to:", fa.nmdata_file);
+    STG(ctx, ":");
     return true;
   }
-  return fa.nmdata_file >= reader_options::max_data;
+  return false;
 }
 
 }  // namespace qor

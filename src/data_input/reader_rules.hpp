@@ -6,6 +6,7 @@
 // A reader calls, for each candidate datum with epoch t (hours since 1900)
 // and raw values v(1..nm_inp_columns):
 //   hour_selected  -> skip the datum when false;
+//   epoch_after_last -> leave the datum out when false (it was reported);
 //   is_time_gap    -> the reader's own gap message, then state.gap_pending;
 //   store_datum    -> 0 when the block table is full (the reading ends);
 //   (its own line on qor_out.dat);
@@ -79,27 +80,50 @@ void start_reading(run_context& ctx, const reader_options& opt, file_arrays& fa,
 // Hour selection: false when nhour_step > 0 and the hour is not a multiple of it.
 bool hour_selected(const reader_options& opt, int32_t hour);
 
+// Epoch order: true when no datum is stored yet or t lies after the epoch
+// of the last stored datum (by more than 1e-9 hour).  A datum at the same
+// epoch or earlier would make its window unevenly spaced, or a block look
+// short enough to be deleted with its good data: it is reported on the
+// console and the run log (file, line, both dates) and false tells the
+// reader to leave it out.
+void report_epoch_not_after_last(run_context& ctx, const reader_place& place, double t_last, double t);
+inline bool epoch_after_last(run_context& ctx, const reader_place& place, const file_arrays& fa, double t) {
+  if (fa.nmdata_file < 1 || t > fa.thr(fa.nmdata_file) + 1.0e-9) return true;
+  report_epoch_not_after_last(ctx, place, fa.thr(fa.nmdata_file), t);
+  return false;
+}
+
 // Gap rule: true when no gap is pending, data are stored and the step from
 // the last stored datum to t exceeds stepnogap by more than 1e-5 minute.
 // Zero and negative steps are no gap.
 bool is_time_gap(const reader_options& opt, const file_arrays& fa, const reader_state& st, double t);
 
+// A time correction (seconds) is stored in hundredths of a second as a
+// 32-bit integer: one whose hundredths do not fit (beyond 21474836.47 s), or
+// that is not a number, is a run-time input error naming the file and the
+// line of `place`.
+void check_time_correction(const reader_place& place, double seconds);
+
 // Stores the datum: opens a block when a gap is pending, corrects the values
 // ((v + add_const) * mult_const * extra_factor), sets t_origin from the first
 // datum when it is still unset, stores the time correction in hundredths
 // (truncated toward zero) and adds the test waves to column 1.  Returns the
-// index of the datum, or 0 when a further block would not fit the table (or
-// the arrays are full): nothing is stored then and the reading must end.
+// index of the datum, or 0 when the reading must end with nothing stored:
+// a further block would not fit the table ("nmblocks>=nmblocks_max:"), the
+// arrays are full, or one file's data reach their largest number
+// (reader_options::max_data) and a further datum arrives, which is told on
+// the console and the run log (file, line, limit) with the continue/stop
+// question.
 int32_t store_datum(run_context& ctx, const reader_options& opt, reader_state& st, file_arrays& fa, double t,
-                    std::span<const double> raw, double& t_origin);
+                    std::span<const double> raw, double& t_origin, const reader_place& place);
 
 // The test-wave signal at epoch t for a file whose first datum is at t1:
 // sum of amplit * cos((t - t1) * speed * pi/180).
 double added_waves(const reader_options& opt, double t, double t1);
 
-// Data limits after a datum: at nmdata_max " the data are restricted to:"
-// with the count and the continue/stop question; also the cap of one
-// million data.  True when the reading must end.
+// Data limit after a datum: at nmdata_max " the data are restricted to:"
+// with the count (a field of 8 digits) and the continue/stop question.  True
+// when the reading must end.
 bool data_limit_reached(run_context& ctx, const reader_options& opt, const file_arrays& fa);
 
 }  // namespace qor

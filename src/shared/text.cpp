@@ -3,6 +3,7 @@
 #include "shared/text.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 namespace qor {
 
@@ -61,6 +62,16 @@ void LETTERS(std::string& text, int& n) {
         c = '!';
     }
   }
+}
+
+std::string number_text(double v) {
+  // Fixed point while it stays short (30000000, 0.25), else the shortest
+  // form with an exponent (1e+32).
+  char buf[400];
+  const auto fixed = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  if (fixed.ec == std::errc() && fixed.ptr - buf <= 20) return std::string(buf, fixed.ptr);
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
 }
 
 }  // namespace qor

@@ -20,6 +20,9 @@ bool starts_with(std::string_view s, std::string_view what);
 // Puts `what` into the buffer from 1-based position pos on (the buffer keeps
 // its length; what does not fit is cut).
 void put_at(std::string& buffer, int pos, std::string_view what);
+// A short text of the number that reads back as it ("30000000", "0.1",
+// "1e+32"), for the values that messages name.
+std::string number_text(double v);
 // LETTERS: converts the first |n| characters of text in place: n > 0 to
 // upper case with '!' read as '>', n < 0 to lower case with '>' written as
 // '!'.  n = 0 means 130 and 130 is stored back into n.  Only the letters and

@@ -231,13 +231,20 @@ TEST(DataDak, UnreadableDateTextEndsTheFileAndKeepsTheData) {
   EXPECT_NE(r.log().find(expected), std::string::npos);
 }
 
-TEST(DataDak, RecordCutShortEndsTheFileAndKeepsTheData) {
-  const std::string records = marker_record(hour_text(0), {"1"}) + "20040101 0100\n" + marker_record(hour_text(2), {"2"});
+// A record shorter than its layout reads as if padded with blanks: a record
+// of its date alone (or cut within its date) is a datum with the values 0,
+// and the reading goes on.
+TEST(DataDak, ShortRecordsReadBlanks) {
+  const std::string records = marker_record(hour_text(0), {"1", "5"}) + hour_text(1) + "\n" + "20040101 02\n" +
+                              "20040101 030000      2.5\n" + marker_record(hour_text(4), {"3", "6"});
   logged_run r;
   const auto res = read_with(r, "DAK", marker_file(records));
-  EXPECT_EQ(res.fa.nmdata_file, 1);
-  EXPECT_NE(r.console().find(" the record \"20040101 0100\" in line 5 of file data.dat is cut short"), std::string::npos)
-      << r.console();
+  EXPECT_EQ(res.fa.nmdata_file, 5);
+  EXPECT_EQ(test::column_of(res.fa, 1), (std::vector<double>{1, 0, 0, 2.5, 3}));
+  EXPECT_EQ(test::column_of(res.fa, 2), (std::vector<double>{5, 0, 0, 0, 6}));
+  for (int32_t i = 1; i <= 5; ++i) EXPECT_DOUBLE_EQ(res.fa.thr(i), 911640.0 + (i - 1)) << i;
+  EXPECT_EQ(test::blocks_of(res.fa), (std::vector<std::pair<int32_t, int32_t>>{{1, 5}}));
+  EXPECT_EQ(r.console().find("cut short"), std::string::npos);
 }
 
 // Run-time input errors: each names the file, the line and the text.
@@ -278,7 +285,7 @@ TEST(DataDak, DataLimitAsksOnceAndEndsTheFile) {
   opt.nmdata_max = 100;
   const auto res = read_with(r, "DAK", marker_file(records), opt);
   EXPECT_EQ(res.fa.nmdata_file, 100);
-  EXPECT_NE(r.console().find(" the data are restricted to:   100"), std::string::npos);
+  EXPECT_NE(r.console().find(" the data are restricted to:     100"), std::string::npos);
 }
 
 TEST(DataDak, FullBlockTableEndsTheFile) {

@@ -41,7 +41,7 @@ TEST(DataQor, HeaderAndDataLines) {
 TEST(DataQor, HeaderWithChannelFields) {
   const std::string hdr = "YYYYMMDD HRMISE  CH11111111 CH22222222\n";
   // Channel 1 in columns 18-27, channel 2 in 29-38; text outside them is ignored.
-  const std::string line = "20040203 040506 x   12.5000 x   -3.250 99\n";
+  const std::string line = "20040203 040506 x   12.5000x    -3.250 99\n";
   logged_run r;
   const auto res = read_with(r, "QOR", hdr + line);
   ASSERT_EQ(res.fa.nmdata_file, 1);
@@ -112,7 +112,8 @@ TEST(DataQor, Commands) {
       {"comments and other lines", "* comment\n-0.5 1\n.5 1\ntext\n" + hourly(0, 0), {1}, {0}, {{1, 1}}},
       {">END", hourly(0, 0) + ">END\n" + hourly(1, 1), {1}, {0}, {{1, 1}}},
       {"gap command first", ">GAP\n" + hourly(0, 1), {1, 1}, {0, 0}, {{1, 2}}},
-      {"equal epochs stay in a block", hourly(0, 0) + hourly(0, 0), {1, 1}, {0, 0}, {{1, 2}}},
+      // A datum at the epoch of the one before it is left out (reported).
+      {"an equal epoch is left out", hourly(0, 0) + hourly(0, 0), {1}, {0}, {{1, 1}}},
   };
   for (const auto& rw : rows) {
     logged_run r;
@@ -187,7 +188,6 @@ TEST(DataQor, BadDatesAreRunTimeErrors) {
       {"data line before any header", "20040101 000000 1\n", {"data.dat", "line 1", "month 0"}},
       {"letters in a date field", header + "2004x101 000000 1\n", {"data.dat", "line 2", "2004x101"}},
       {"month 13", header + "20041301 000000 1\n", {"data.dat", "line 2", "month 13"}},
-      {"line cut short", header + "20040101 00\n", {"data.dat", "line 2", "ends within its date columns 1 to 15"}},
   };
   for (const auto& rw : rows) {
     logged_run r;

@@ -102,7 +102,7 @@ TEST(FormatsJir, BlocksAndGaps) {
       // without its value holds none and is skipped.
       {"a record without its value", hour_record(0, "1") + record("2004-03-15 01:00:00", "") + hour_record(2, "3"),
        {{1, 1}, {2, 2}}, 1},
-      {"equal epochs", hour_record(5, "1") + hour_record(5, "2"), {{1, 2}}, 0},
+      {"an equal epoch is left out", hour_record(5, "1") + hour_record(5, "2"), {{1, 1}}, 0},
   };
   for (const auto& rw : rows) {
     logged_run r;
@@ -182,7 +182,6 @@ TEST(FormatsJir, BadInput) {
       {"a malformed value", record("2004-03-15 10:30:00", "1.2.3"), "cannot read"},
       {"a month that does not exist", record("2004-13-15 10:30:00", "1"), "month 13"},
       {"a year outside the calendar", record("2060-01-15 10:30:00", "1"), "year 2060"},
-      {"a record cut short", "ST01    2004 03 15 10 3\n", "ends within its date columns"},
   };
   for (const auto& rw : rows) {
     logged_run r;

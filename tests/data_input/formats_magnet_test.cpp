@@ -208,9 +208,6 @@ TEST(FormatsMagnet, BadInput) {
   const std::string good = rec(84, 12, 'X', 30, 250, all(1));
   std::string malformed = rec(84, 12, 'Y', 30, 8, all(1));
   malformed.replace(40, 4, "12a4");
-  std::string cut = rec(84, 12, 'Y', 30, 8, all(1));
-  cut.resize(100);
-  cut += "\n";
   struct row {
     const char* what;
     std::string second;  // the record of line 2
@@ -220,7 +217,6 @@ TEST(FormatsMagnet, BadInput) {
   const row rows[] = {
       {"a component letter W", rec(84, 12, 'W', 30, 8, all(1)), "component letter \"W\""},
       {"a malformed hourly value", malformed, "cannot read \"12a4\""},
-      {"a record cut short", cut, "ends before column 116"},
       {"a month that does not exist", rec(84, 13, 'Y', 30, 8, all(1)), "month 13"},
       {"a year beyond the calendar", rec(79, 12, 'Y', 30, 8, all(1)), "year 2079"},
       {"the file ends before 31 December", rec(84, 12, 'Y', 30, 8, all(1)), "before the Z record of 31 December", false},

@@ -96,8 +96,9 @@ TEST(FormatsSanjuan, LineKinds) {
   const row rows[] = {
       {"two blank lines open one block", hour_of_2003(0) + "\n\n" + hour_of_2003(1), {100, 100}, {{1, 1}, {2, 2}}},
       {"a two-hour step is a gap", hour_of_2003(0) + hour_of_2003(2), {100, 100}, {{1, 1}, {2, 2}}},
+      // Epochs within half an hour fall on one hour: the second is left out.
       {"epochs within half an hour fall on one hour", hour_of_2003(0) + "2003.00001 2\n" + hour_of_2003(1),
-       {100, 200, 100}, {{1, 3}}},
+       {100, 100}, {{1, 2}}},
       {"comments, words and ** lines are skipped",
        hour_of_2003(0) + "* comment\n**\n *x 5\nno numbers here\n" + hour_of_2003(1), {100, 100}, {{1, 2}}},
       {"a blank line before the first datum", "\n" + hour_of_2003(0), {100}, {{1, 1}}},

@@ -121,8 +121,9 @@ TEST(FormatsTolma, Commands) {
       {">END", hourly(0, 0) + ">END\n" + hourly(1, 1), {1}, {0}, {{1, 1}}, {}},
       {"comments and lines without numbers", "* comment\ntext only\n" + hourly(0, 0), {1}, {0}, {{1, 1}}, {}},
       {"words between the numbers are ignored", "36524.5 abc 7 8\n", {7}, {0}, {{1, 1}}, {}},
-      {"equal epochs stay in a block", hourly(0, 0) + hourly(0, 0), {1, 1}, {0, 0}, {{1, 2}}, {}},
-      {"an epoch going back stays in the block", hourly(1, 1) + hourly(0, 0), {1, 1}, {0, 0}, {{1, 2}}, {}},
+      // A datum not after the one before it is left out (reported).
+      {"an equal epoch is left out", hourly(0, 0) + hourly(0, 0), {1}, {0}, {{1, 1}}, {}},
+      {"an epoch going back is left out", hourly(1, 1) + hourly(0, 0), {1}, {0}, {{1, 1}}, {}},
   };
   for (const auto& rw : rows) {
     logged_run r("\n\n");  // the gap question of the >VALUE case, the final question
@@ -281,7 +282,7 @@ TEST(FormatsTolma, RoundTripThroughTheNativeReader) {
   const std::string text = ">TIME -1.25\n" + hourly(0, 2, "1.5 -2.25 30") + ">ADD 2 0.5\n" + hourly(3, 4, "2.5 -3.5 31") +
                            ">MULT 1 2\n" + hourly(5, 5, "3.125 4 32") + hourly(8, 9, "4 5 33") + ">BLANK\n" +
                            hourly(10, 10, "5 6 34") + "\n\n" + hourly(11, 11, "6 7 35") + ">TIME 2\n" +
-                           hourly(12, 13, "7 8 36") + "* comment\n" + "36524.5005787037 9 9 9\n";
+                           hourly(12, 13, "7 8 36") + "* comment\n" + "36525.0422453704 9 9 9\n";  // 13:00:50 is 13:01
   logged_run r1(std::string(8, '\n'));
   const auto first = read_tolma(r1, text, opt);
   const std::string qor_out = r1.written("qor_out.dat");

@@ -91,6 +91,9 @@ inline read_result read_with(logged_run& r, const std::string& reader, const std
   int32_t own_seed = 0;
   if (reader == "DAK") DATA_DAK(r.ctx(), opt, unit, out.fa, out.t_origin, seed ? *seed : own_seed);
   if (reader == "QOR") DATA_QOR(r.ctx(), opt, unit, out.fa, out.t_origin);
+  if (reader == "TOLMA") DATA_TOLMA(r.ctx(), opt, unit, out.fa, out.t_origin);
+  if (reader == "SAN") DATA_SANJUAN(r.ctx(), opt, unit, out.fa, out.t_origin);
+  if (reader == "JIR") DATA_JIR(r.ctx(), opt, unit, out.fa, out.t_origin);
   return out;
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+
 namespace qor {
 namespace {
 
@@ -41,6 +44,19 @@ TEST(Text, PaddingAndPositions) {
   std::string buf = "out\\           ";
   put_at(buf, 5, "analysis99.dat_too_long");
   EXPECT_EQ(buf, "out\\analysis99.");  // the buffer keeps its 15 characters
+}
+
+// Numbers in messages: fixed point while short, and every text reads back
+// as the value (strtod as the oracle).
+TEST(Text, NumberTexts) {
+  const std::pair<double, const char*> rows[] = {
+      {30000000.0, "30000000"}, {-21474836.48, "-21474836.48"}, {0.1, "0.1"}, {0.0, "0"},
+      {1e32, "1e+32"},          {-2147483648.0, "-2147483648"}, {1e-9, "0.000000001"},
+  };
+  for (const auto& [v, text] : rows) {
+    EXPECT_EQ(number_text(v), text);
+    EXPECT_EQ(std::strtod(number_text(v).c_str(), nullptr), v);
+  }
 }
 
 }  // namespace
