@@ -2,6 +2,7 @@
 
 #include "data_input/data_cache.hpp"
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -32,6 +33,7 @@ cache_name_result CACHE_NAME(std::string_view dname) {
 namespace {
 
 constexpr std::size_t header_bytes = 6 * sizeof(int32_t);
+constexpr uint64_t marker_bytes = 4;  // the length before and after each record
 
 // Bytes of record 2 for the dimensions of record 1.
 uint64_t body_bytes(const cache_header& h) {
@@ -67,8 +69,11 @@ cache_header READ_CACHE(run_context& ctx, int32_t unit, file_arrays& fa) {
     throw io_error(where + ": " + why + "; it does not belong to this data file or this program (write it anew "
                    "by reading the data file with its format word)");
   };
+  unit_file& file = ctx.file(unit);
   std::vector<char> bytes;
-  if (!read_unf(ctx, unit, bytes)) refuse("it is empty");
+  // Every record is checked against what it must hold before room is made
+  // for it: a damaged length marker never sizes an allocation.
+  if (!file.read_record(bytes, header_bytes)) refuse("it is empty");
   if (bytes.size() != header_bytes)
     refuse("record 1 has " + std::to_string(bytes.size()) + " bytes instead of " + std::to_string(header_bytes));
   unf_reader r1(bytes, unit_name(ctx, unit), 1);
@@ -88,8 +93,16 @@ cache_header READ_CACHE(run_context& ctx, int32_t unit, file_arrays& fa) {
     refuse("its counts of blocks (" + std::to_string(h.nmblocks_file) + " of " + std::to_string(h.nmblocks_max) +
            ") do not fit");
 
-  if (!read_unf(ctx, unit, bytes)) refuse("it ends after record 1");
-  if (bytes.size() != body_bytes(h))
+  // The file holds the two records and nothing else.
+  const uint64_t body = body_bytes(h);
+  if (body > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+    refuse("record 1 announces " + std::to_string(body) + " bytes for record 2, more than one record holds");
+  const uint64_t file_bytes = 2 * marker_bytes + header_bytes + 2 * marker_bytes + body;
+  if (file.size_on_disk() != file_bytes)
+    refuse("it has " + std::to_string(file.size_on_disk()) + " bytes, while its two records take " +
+           std::to_string(file_bytes) + " bytes");
+  if (!file.read_record(bytes, body)) refuse("it ends after record 1");
+  if (bytes.size() != body)
     refuse("record 2 has " + std::to_string(bytes.size()) + " bytes, while record 1 announces " +
            std::to_string(body_bytes(h)));
   fa.allocate(h.cache_dim, h.nm_inp_columns, h.nmblocks_max);
@@ -100,6 +113,17 @@ cache_header READ_CACHE(run_context& ctx, int32_t unit, file_arrays& fa) {
   r2.get_array(std::span<int32_t>(fa.block_table));
   fa.nmdata_file = h.nmdata_file;
   fa.nmblocks_file = h.nmblocks_file;
+  // The epochs of the data are numbers that ascend, and the values numbers.
+  for (int32_t i = 1; i <= fa.nmdata_file; ++i) {
+    if (!std::isfinite(fa.thr(i))) refuse("the epoch of its datum " + std::to_string(i) + " is not a number");
+    if (i > 1 && !(fa.thr(i) > fa.thr(i - 1)))
+      refuse("its epochs do not ascend at datum " + std::to_string(i) + " (" + number_text(fa.thr(i)) + " after " +
+             number_text(fa.thr(i - 1)) + " hours)");
+  }
+  for (int32_t c = 1; c <= fa.nm_columns; ++c)
+    for (int32_t i = 1; i <= fa.nmdata_file; ++i)
+      if (!std::isfinite(fa.value(i, c)))
+        refuse("the value of column " + std::to_string(c) + " of its datum " + std::to_string(i) + " is not a number");
   // Every block must lie within the data, in order.
   int32_t last = 0;
   for (int32_t b = 1; b <= fa.nmblocks_file; ++b) {

@@ -48,10 +48,12 @@ struct cache_header {
 void WRITE_CACHE(run_context& ctx, int32_t unit, const file_arrays& fa, int32_t ind_filt_reuse);
 
 // Reads the two records from the unit into `fa`, sized from record 1, and
-// returns record 1.  A record of the wrong length, counts that do not fit
-// their dimensions (or more than 20 columns), a block table that does not
-// point into the data, or a file that ends before both records are complete
-// are run-time input errors naming the cache.
+// returns record 1.  A record of the wrong length (checked before it is
+// read), a file whose size is not that of the two records, counts that do
+// not fit their dimensions (or more than 20 columns), epochs that are not
+// numbers or do not ascend, values that are not numbers, a block table that
+// does not point into the data, or a file that ends before both records are
+// complete are run-time input errors naming the cache.
 cache_header READ_CACHE(run_context& ctx, int32_t unit, file_arrays& fa);
 
 }  // namespace qor

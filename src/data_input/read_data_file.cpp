@@ -6,10 +6,11 @@
 //   reader, ">end formatted data input"; then the cache is written beside
 //   the data file (">output UNformatted data file: ", ">end UNformatted
 //   output").  nm_artif_w is set to 0 afterwards: the waves are in the data
-//   and in the cache.  In the theoretical-signal mode no file is opened and
-//   no cache written: the series is 1000 hourly data with the values 1,
-//   2, ..., 1000 in column 1, from thr_pred1 (or from the first
-//   absolute-gravity epoch), in one block.
+//   and in the cache.  A file from which no datum was read gets no cache
+//   (an earlier cache of it stays as it was).  In the theoretical-signal
+//   mode no file is opened and no cache written: the series is 1000 hourly
+//   data with the values 1, 2, ..., 1000 in column 1, from thr_pred1 (or
+//   from the first absolute-gravity epoch), in one block.
 // Cache read (the format word begins with "UNF"):
 //   ">unformatted data file used: " on the run log, the two records (the
 //   cache's own nm_inp_columns, ind_filt_reuse and nmblocks_max replace the
@@ -135,7 +136,8 @@ void READ_DATA_FILE(run_context& ctx, option_state& st, int32_t f, file_arrays& 
       rec.nm_artif_w = 0;
     }
     TIMESEC(ctx, ">end formatted data input:", t, 6);
-    if (!theosig) {
+    // A file without data gets no cache: an earlier cache of the file stays.
+    if (!theosig && fa.nmdata_file > 0) {
       if (!cache.fits)
         refuse(ctx, " the cache name of the data file " + std::string(name_before_blank(ctx.dname)) +
                         " does not fit into 80 characters");

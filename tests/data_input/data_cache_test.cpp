@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "data_input/data_cache.hpp"
 #include "shared/errors.hpp"
@@ -101,7 +103,17 @@ TEST(Cache, DamagedCachesAreRunTimeErrors) {
     std::memcpy(s.data() + at, &v, 4);
     return s;
   };
+  auto patch_double = [](std::string s, std::size_t at, double v) {
+    std::memcpy(s.data() + at, &v, 8);
+    return s;
+  };
   const std::string good = fortran_file();
+  // Record 2 framed as 96 bytes in a file of the size of 100.
+  std::string short_record_2 = good;
+  for (const std::size_t at : {32u, 132u}) {
+    const int32_t n = 96;
+    std::memcpy(short_record_2.data() + at, &n, 4);
+  }
   struct row {
     const char* what;
     std::string bytes;
@@ -109,9 +121,18 @@ TEST(Cache, DamagedCachesAreRunTimeErrors) {
   };
   const row rows[] = {
       {"empty", "", "it is empty"},
-      {"record 1 only", good.substr(0, 32), "it ends after record 1"},
-      {"other data dimension", patch_int(good, 4, 4), "record 2 has 100 bytes, while record 1 announces"},
-      {"other column count", patch_int(good, 12, 3), "record 2 has 100 bytes"},
+      // The size of the file must be that of its two records.
+      {"record 1 only", good.substr(0, 32), "it has 32 bytes, while its two records take 140 bytes"},
+      {"other data dimension", patch_int(good, 4, 4), "it has 140 bytes, while its two records take 168 bytes"},
+      {"other column count", patch_int(good, 12, 3), "while its two records take 164 bytes"},
+      {"bytes after record 2", good + "extra", "it has 145 bytes, while its two records take 140 bytes"},
+      {"record 2 shorter than announced", short_record_2, "record 2 has 96 bytes, while record 1 announces 100"},
+      // Epochs that are numbers and ascend, values that are numbers (in the
+      // part that holds data).
+      {"epoch not a number", patch_double(good, 92, std::nan("")), "the epoch of its datum 2 is not a number"},
+      {"epochs not ascending", patch_double(good, 92, 911640.0),
+       "its epochs do not ascend at datum 2 (911640 after 911640 hours)"},
+      {"value not a number", patch_double(good, 68, HUGE_VAL), "the value of column 2 of its datum 2 is not a number"},
       {"more data than places", patch_int(good, 8, 4), "counts of data"},
       {"too many columns", patch_int(good, 12, 21), "21 columns"},
       {"more blocks than places", patch_int(good, 24, 3), "counts of blocks"},
@@ -123,7 +144,7 @@ TEST(Cache, DamagedCachesAreRunTimeErrors) {
          std::memcpy(s.data(), &n, 4);
          return s + std::string(28, '\1') + s;
        }(),
-       "record 1 has 28 bytes"},
+       "length marker of 28 bytes, more than the 24 bytes expected"},
   };
   for (const auto& rw : rows) {
     logged_run r;
@@ -138,6 +159,42 @@ TEST(Cache, DamagedCachesAreRunTimeErrors) {
       EXPECT_NE(msg.find(rw.expected), std::string::npos) << rw.what << ": " << msg;
     }
   }
+}
+
+// Beyond the data the arrays hold whatever the writer left: not tested.
+TEST(Cache, UnusedPlacesAreNotTested) {
+  std::string bytes = fortran_file();
+  const double nan = std::nan("");
+  std::memcpy(bytes.data() + 52, &nan, 8);   // value(3, 1)
+  std::memcpy(bytes.data() + 100, &nan, 8);  // thr(3)
+  logged_run r;
+  test::write_file("cache.unf", bytes);
+  file_arrays fa;
+  EXPECT_NO_THROW(READ_CACHE(r.ctx(), OPEN(r.ctx(), "inp", "cache.unf "), fa));
+}
+
+// A record 1 that claims 200,000,000 data and a record 2 of nearly 4 GB in a
+// sparse file: refused from record 1 alone, before any room is made.
+TEST(Cache, HugeClaimsAreRefusedBeforeAllocating) {
+  logged_run r;
+  {
+    const int32_t head[] = {24, 200000000, 1, 2, 2, 10, 1, 24};
+    const uint32_t marker = 0xfffffff0u;
+    std::string bytes(reinterpret_cast<const char*>(head), sizeof head);
+    bytes.append(reinterpret_cast<const char*>(&marker), 4);
+    test::write_file("cache.unf", bytes);
+    std::filesystem::resize_file("cache.unf", uint64_t{0xfffffff0u} + 64);
+  }
+  file_arrays fa;
+  try {
+    READ_CACHE(r.ctx(), OPEN(r.ctx(), "inp", "cache.unf "), fa);
+    ADD_FAILURE() << "no error";
+  } catch (const io_error& e) {
+    EXPECT_NE(std::string(e.what()).find("record 1 announces 5600000080 bytes for record 2, more than one record holds"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(fa.file_values.capacity(), 0u);
 }
 
 TEST(Cache, WholeArraysRoundTrip) {

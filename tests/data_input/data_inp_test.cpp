@@ -287,13 +287,28 @@ TEST(DataInp, SeveralFilesAreReadFromTheirCaches) {
   EXPECT_TRUE(has_line_starting(log, ">start data input, time:"));
 }
 
+// A file without data writes no cache: a cache of the same name written
+// before stays as it was (here from the earlier data of the file).
 TEST(DataInp, AFileWithoutDataStopsWithItsName) {
   logged_run r;
+  test::write_file("empty.dat", native_file);
+  {
+    file_arrays fa;
+    int32_t seed = 0;
+    option_state first = one_file("empty.dat", "QOR");
+    READ_DATA_FILE(r.ctx(), first, 1, fa, seed);
+  }
+  const std::string earlier_cache = r.written("empty.unf");
+  ASSERT_FALSE(earlier_cache.empty());
   test::write_file("empty.dat", "yyyymmdd hrmise\n* nothing\n");
   option_state st = one_file("empty.dat", "QOR");
   EXPECT_THROW(DATA_INP(r.ctx(), st), planned_stop);
-  EXPECT_NE(r.console().find("empty.dat"), std::string::npos) << r.console();
+  EXPECT_NE(r.console().find("no data were read from the data file empty.dat"), std::string::npos) << r.console();
   EXPECT_NE(r.console().find("stop execution, time used:"), std::string::npos);
+  const std::string console = r.console();
+  const std::string written = ">output UNformatted data file: empty.unf";
+  EXPECT_EQ(console.find(written, console.find(written) + 1), std::string::npos) << "written once, by the first read";
+  EXPECT_EQ(r.written("empty.unf"), earlier_cache);
 }
 
 TEST(DataInp, CachesWithMoreDataThanTheSeriesHoldsStop) {
