@@ -95,22 +95,16 @@ bool unit_file::read_line(std::string& line) {
 bool unit_file::read_line_view(std::string_view& line) {
   line = {};
   if (eof_ || !f_) return false;
-  refuse_reading_unless_regular();
   if (writing_) {
     // A read after writes: only the end of the file follows.
     eof_ = true;
     return false;
   }
   // The file is read in large blocks into the file's own buffer, which is
-  // made once and then reused, so that a long data file is read without an
-  // allocation per line; a NUL byte in a record stays a character of that
-  // record.  The last line may lack its '\n'.  A line longer than
-  // max_line_length is cut there (take_cut_line).
-  if (!buf_) {
-    buf_ = static_cast<char*>(std::malloc(line_block_size));
-    if (!buf_) throw io_error("no memory for reading file " + name_);
-    cap_ = line_block_size;
-  }
+  // made at the first read and then reused, so that a long data file is
+  // read without an allocation per line; a NUL byte in a record stays a
+  // character of that record.  The last line may lack its '\n'.  A line
+  // longer than max_line_length is cut there (take_cut_line).
   for (;;) {
     const char* p = buf_ + rpos_;
     const std::size_t avail = rend_ - rpos_;
@@ -137,6 +131,13 @@ bool unit_file::read_line_view(std::string_view& line) {
       if (rend_ > max_line_length) {
         line = take_cut_line(rend_);
         return true;
+      }
+      if (!buf_) {
+        // The first read: what is no regular file is not read.
+        if (!regular_) refuse_reading();
+        buf_ = static_cast<char*>(std::malloc(line_block_size));
+        if (!buf_) throw io_error("no memory for reading file " + name_);
+        cap_ = line_block_size;
       }
       const std::size_t got = std::fread(buf_ + rend_, 1, cap_ - rend_, f_);
       if (got > 0) {
@@ -198,9 +199,8 @@ std::string_view unit_file::take_cut_line(std::size_t len) {
   return std::string_view(buf_, max_line_length);
 }
 
-void unit_file::refuse_reading_unless_regular() const {
-  if (!regular_)
-    throw io_error("file " + name_ + " is not a regular file (a folder, a device or a pipe): it cannot be read");
+void unit_file::refuse_reading() const {
+  throw io_error("file " + name_ + " is not a regular file (a folder, a device or a pipe): it cannot be read");
 }
 
 uint64_t unit_file::size_on_disk() const {
@@ -288,7 +288,7 @@ void unit_file::write_record(std::span<const char> bytes) {
 bool unit_file::read_record(std::vector<char>& bytes, uint64_t max_bytes) {
   bytes.clear();
   if (eof_ || !f_) return false;
-  refuse_reading_unless_regular();
+  if (!regular_) refuse_reading();
   if (writing_) {
     eof_ = true;
     return false;

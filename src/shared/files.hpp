@@ -78,7 +78,7 @@ class unit_file {
   void begin_write();
   void give_back_read_ahead();
   void cut_at_position();
-  void refuse_reading_unless_regular() const;
+  [[noreturn]] void refuse_reading() const;
   std::string_view take_cut_line(std::size_t len);
   std::string name_;
   bool binary_;
