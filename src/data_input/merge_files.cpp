@@ -154,7 +154,7 @@ void check_room(run_context& ctx, const data_series& ds, const file_arrays& fa, 
 // channels travel with slot 1; the blocks are packed from the file's first
 // merged datum on.  Returns the number of merged data afterwards.
 int32_t apply_time_lag(data_series& ds, int32_t f, int32_t m0, int32_t lag) {
-  const int32_t L = std::abs(lag);
+  const int64_t L = std::abs(int64_t{lag});  // in 64 bits: every lag an option gives has its size
   int32_t p = m0 + 1;                      // next free position
   int32_t kept = ds.file_block(1, f) - 1;  // last block kept so far
   for (int32_t b = ds.file_block(1, f); b <= ds.file_block(2, f); ++b) {
@@ -164,8 +164,8 @@ int32_t apply_time_lag(data_series& ds, int32_t f, int32_t m0, int32_t lag) {
     // Positions never pass the data they are read from (p <= j), so the
     // packing works in place.
     for (int32_t j = b1; j <= b2 - L; ++j) {
-      const int32_t with1 = lag > 0 ? j + L : j;  // slot 1 and everything with it
-      const int32_t with2 = lag > 0 ? j : j + L;  // slot 2
+      const auto with1 = static_cast<int32_t>(lag > 0 ? j + L : j);  // slot 1 and everything with it
+      const auto with2 = static_cast<int32_t>(lag > 0 ? j : j + L);  // slot 2
       const float y2 = ds.y(with2, 2);
       ds.thr(p) = ds.thr(with1);
       ds.itime(p) = ds.itime(with1);
@@ -275,7 +275,7 @@ void MERGE_END(run_context& ctx, option_state& st, data_series& ds) {
   for (int32_t k = 1; k <= std::min(ds.nm_z_dim, data_series::max_z_channels); ++k) {
     const int32_t s = com.nlag_z_channels[static_cast<std::size_t>(k - 1)];
     if (s > 0) {
-      for (int32_t i = n; i >= s + 1; --i) ds.z(k, i) = ds.z(k, i - s);
+      for (int32_t i = n; i >= int64_t{s} + 1; --i) ds.z(k, i) = ds.z(k, i - s);
     } else if (s < 0) {
       for (int32_t i = 1; i <= n + s; ++i) ds.z(k, i) = ds.z(k, i - s);
     }

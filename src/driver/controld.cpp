@@ -5,6 +5,7 @@
 #include "driver/controld.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,14 @@ void CONTROLD_WORDS(run_context& ctx, option_state& st) {
     }
     const std::size_t p = colon + 1;  // length of the word, its colon included
     const std::string word = line.substr(0, p);
+    // The option code 8000 below the number must be a 32-bit integer too.
+    if (int64_t{number} - 8000 < std::numeric_limits<int32_t>::min()) {
+      console_and_log(ctx, "cwords.inp, line " + std::to_string(ctx.file(u).record_number()) + ": the option number " +
+                               std::to_string(number) + " of " + std::string(rtrim(word)) +
+                               " gives no option code, the control word is left out");
+      STG(ctx, ":");
+      continue;
+    }
     WRITE(ctx, u_out, f_out, number - 8000, word);
     WRITE(ctx, u_old, f_old, word, number);
     WRITE(ctx, u_options, f_old, pad(word, std::max<std::size_t>(p, 40)), number);

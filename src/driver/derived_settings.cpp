@@ -90,6 +90,13 @@ void derive_settings(run_context& ctx, option_state& st) {
     STG(ctx, "stop:");
   }
 
+  // The samples of a window and of its step are counted in 32-bit integers.
+  for (const int32_t hours : {r.twindow, r.twindow_shift}) {
+    if (!(60.0 * hours / r.tstep_min + 0.5 < 2147483648.0))
+      stop_setting(ctx, " a time window of " + std::to_string(hours) + " hours holds more samples of " +
+                            number_text(r.tstep_min) + " minutes than can be counted (>F-twindow:, >D-SAMPLING STEP:)");
+  }
+
   // Time-variation segments: days to windows, rounded up.
   if (r.tvseg_length > 0) {
     if (IGELE(r.nontidal_interval[2], 0.0) == 0) {
@@ -97,8 +104,13 @@ void derive_settings(run_context& ctx, option_state& st) {
       STG(ctx, ":");
     }
     if (r.tvseg_step == 0) r.tvseg_step = r.tvseg_length;
-    r.tvseg_length = (24 * r.tvseg_length + r.twindow - 1) / r.twindow;
-    r.tvseg_step = std::max(1, (24 * r.tvseg_step + r.twindow - 1) / r.twindow);
+    // 24 x days fits the 32-bit integers (the options see to it); with the
+    // window added it is summed in 64 bits.
+    auto windows_of = [&](int32_t days) {
+      return static_cast<int32_t>((24 * int64_t{days} + r.twindow - 1) / r.twindow);
+    };
+    r.tvseg_length = windows_of(r.tvseg_length);
+    r.tvseg_step = std::max(1, windows_of(r.tvseg_step));
   } else {
     r.tvseg_step = 0;
   }

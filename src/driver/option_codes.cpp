@@ -16,12 +16,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "data_input/data_input.hpp"
 #include "driver/derived_settings.hpp"
 #include "driver/option_tables.hpp"
 #include "driver/standalone_prediction.hpp"
+#include "records/wave_table.hpp"
 #include "shared/calendar.hpp"
 #include "shared/errors.hpp"
 #include "shared/input.hpp"
@@ -72,6 +75,24 @@ void refuse(run_context& ctx, std::string_view text) {
 std::string code_text(int32_t code) {
   static const fmt::format f("(' option code',I4,':')");
   return fmt::write_internal(f, 17, std::array<fmt::item, 1>{fmt::item(code)});
+}
+
+// A value of the line that the program cannot hold (an integer beyond the
+// 32-bit range, a count of hours that would overflow): the reason with the
+// option file, the line and the option code, then the question; the line is
+// dropped.
+void refuse_value(args& a, const std::string& why) {
+  std::string where;
+  if (a.ctx.has_unit(a.ln.unit)) {
+    unit_file& file = a.ctx.file(a.ln.unit);
+    where = " " + file.name() + ", line " + std::to_string(file.record_number()) + ",";
+  }
+  refuse(a.ctx, where + code_text(a.ln.code) + " " + why + ", the line is dropped");
+}
+
+// A sum of option integers that must stay within the 32-bit integers.
+bool fits_int32(int64_t v) {
+  return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
 // The epoch of the argument text; false (after a message and the question)
@@ -158,17 +179,33 @@ void code_118(args& a) {
   for (int k = 0; k <= 4; ++k) a.rec.w_sigma_param[static_cast<std::size_t>(k)] = a.x(k + 1);
 }
 void code_119(args& a) { a.rec.ind_listtides = a.i(1); }
+// Segment length and step in days; their hours (24 x days) are counted in
+// 32-bit integers.
+bool segment_days_fit(args& a) {
+  if (std::abs(int64_t{a.i(1)}) <= std::numeric_limits<int32_t>::max() / 24) return true;
+  refuse_value(a, std::to_string(a.i(1)) + " days are more hours than the program counts (at most " +
+                      std::to_string(std::numeric_limits<int32_t>::max() / 24) + " days)");
+  return false;
+}
 void code_121(args& a) {
+  if (!segment_days_fit(a)) return;
   a.rec.tvseg_length = a.i(1);  // days
   a.st.ind_tv_options = 1;
 }
-void code_122(args& a) { a.rec.tvseg_step = a.i(1) == 0 ? a.rec.tvseg_length : a.i(1); }  // days
+void code_122(args& a) {
+  if (!segment_days_fit(a)) return;
+  a.rec.tvseg_step = a.i(1) == 0 ? a.rec.tvseg_length : a.i(1);  // days
+}
 void code_138(args&) {}
 void code_139(args& a) {
   a.com.wangv_cat_min = a.x(1);
   a.com.wangv_cat_max = a.x(2);
 }
 void code_141(args& a) {
+  if (!fits_int32(int64_t{a.i(1)} + 1)) {
+    refuse_value(a, "the degree " + std::to_string(a.i(1)) + " has no place for its terms");
+    return;
+  }
   a.com.nm_zpolyn = a.i(1) + 1;  // degree of the Z polynomial plus one
   a.com.ind_z = 1;
 }
@@ -234,6 +271,10 @@ void code_7(args& a) {
     refuse(a.ctx, code_text(a.ln.code) + " no more than 11 numbers, the line is dropped");
     return;
   }
+  if (!(std::fabs(a.x(1)) < 2147483648.0)) {
+    refuse_value(a, "the column " + number_text(a.x(1)) + " is no column number");
+    return;
+  }
   for (int k = 1; k <= a.n(); ++k) a.rec.channel_combination[at(k)] = a.x(k);
 }
 
@@ -254,8 +295,12 @@ void code_8(args& a) {
 // Block count: each control file adds the blocks of its data file, one
 // more each; every line of the first control file starts the sum again.
 void code_9(args& a) {
-  if (a.ln.option_file == 1) a.rec.nmblocks_max = 0;
-  a.rec.nmblocks_max += a.i(1) + 1;
+  const int64_t sum = (a.ln.option_file == 1 ? 0 : int64_t{a.rec.nmblocks_max}) + a.i(1) + 1;
+  if (!fits_int32(sum)) {
+    refuse_value(a, "the blocks (" + std::to_string(sum) + " with this line) do not fit a 32-bit count");
+    return;
+  }
+  a.rec.nmblocks_max = static_cast<int32_t>(sum);
 }
 
 // Sampling interval and the largest step that is no gap, in minutes (or
@@ -310,15 +355,18 @@ void code_14(args& a) {
   r.amplit_artif_w[at(k)] = amplit;
 }
 
-// Eliminates everything before a date: the interval ends one hour before it.
+// Eliminates everything before a date: the interval runs from the first
+// datum of the file (t_before_data, an absolute epoch before every datum,
+// which the data input clips to the first datum, whatever the time origin)
+// and ends one hour before the date.
 void code_21(args& a) {
   if (!elim_room(a)) return;
   double e = t_not_set;
   if (!epoch_of_line(a, e)) return;
-  // One hour earlier in either encoding: a relative epoch counts hours
-  // downwards from -9.0e9.
-  e = e <= t_not_set ? e + 1.0 : e - 1.0;
-  add_elim_interval(a, t_not_set, e);
+  // One hour earlier in either encoding: a relative epoch (below -9.0e9)
+  // counts hours downwards from -9.0e9.
+  e = e < t_not_set ? e + 1.0 : e - 1.0;
+  add_elim_interval(a, t_before_data, e);
 }
 
 // Eliminates everything after a date: the interval starts one hour after it.
@@ -426,6 +474,10 @@ void code_69(args& a) {
       return;
     }
     speed = 360.0 / speed;
+  }
+  if (!speed_has_species(speed)) {
+    refuse_value(a, "the speed " + number_text(speed) + " deg/h has no species number (at most 3.2e10 deg/h)");
+    return;
   }
   const int k = ++c.nm_added_groups;
   c.name_added_groups[at(k)] = pad(a.w(1), 4);
@@ -664,14 +716,22 @@ void code_134(args& a) {
   c.dkcor[at(k)] = {x3, x4};
 }
 
-// Non-tidal frequency interval (deg/h; CPD cycles per day, CPY cycles per year).
+// Non-tidal frequency interval (deg/h; CPD cycles per day, CPY cycles per
+// year): lowest, highest and the step; the steps between the two are
+// counted in 32-bit integers.
 void code_137(args& a) {
+  std::array<double, 3> v{};
   for (int k = 1; k <= 3; ++k) {
-    double v = a.x(k);
-    if (contains(a.w(1), "CPD")) v = 15.0 * v;
-    if (contains(a.w(1), "CPY")) v = 15.0 * v / 365.25;
-    a.rec.nontidal_interval[at(k)] = v;
+    v[at(k)] = a.x(k);
+    if (contains(a.w(1), "CPD")) v[at(k)] = 15.0 * v[at(k)];
+    if (contains(a.w(1), "CPY")) v[at(k)] = 15.0 * v[at(k)] / 365.25;
   }
+  if (v[2] != 0.0 && !(std::fabs((v[1] - v[0]) / v[2]) < 2147483648.0)) {
+    refuse_value(a, "the step " + number_text(v[2]) + " deg/h gives more steps between " + number_text(v[0]) +
+                        " and " + number_text(v[1]) + " deg/h than can be counted");
+    return;
+  }
+  for (int k = 1; k <= 3; ++k) a.rec.nontidal_interval[at(k)] = v[at(k)];
   a.st.ind_tv_options = 2;
 }
 

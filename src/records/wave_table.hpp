@@ -20,6 +20,14 @@
 namespace qor {
 
 inline constexpr int32_t nmwaves_dim_default = 2150;
+
+// True when the species number of a speed (degrees per hour), INT(speed/15
+// + 0.5) as the wave list and the groups count it, fits the 32-bit integers:
+// false beyond about 3.2e10 deg/h and for a speed that is not a number.
+inline bool speed_has_species(double speed) {
+  const double species = speed / 15.0 + 0.5;
+  return species > -2147483648.0 && species < 2147483648.0;
+}
 inline constexpr int32_t nm_arguments = 8;  // tau, s, h, p, N', ps and two planetary arguments
 
 struct wave_table {

@@ -15,6 +15,11 @@ struct run_context;
 using idate6_t = std::array<int32_t, 6>;
 
 inline constexpr double t_not_set = -9.0e9;
+// An absolute epoch before every datum (some 900,000 years before 1900),
+// above -9.0e9 and so no relative epoch: an eliminated interval that starts
+// there reaches back to the first datum of its file, whatever the time
+// origin (the data input clips a start to the first datum).
+inline constexpr double t_before_data = -8.0e9;
 
 // A date or epoch outside the calendar tables (1848-2052), a month outside
 // 1-12 on the way into hours, the two-digit year 50 or a negative year.

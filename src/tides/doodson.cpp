@@ -2,6 +2,8 @@
 
 #include "tides/doodson.hpp"
 
+#include <cstdint>
+
 namespace qor {
 
 std::string DOODSON(std::span<const int32_t, 8> iarg) {
@@ -11,7 +13,8 @@ std::string DOODSON(std::span<const int32_t, 8> iarg) {
   code[3] = '-';
   if (iarg[1] == 99) return code;
   for (int i = 0; i < 8; ++i) {
-    int k = i == 0 ? iarg[0] : iarg[static_cast<std::size_t>(i)] + 5;
+    // In 64 bits: the argument numbers of a compound wave are any integers.
+    int64_t k = i == 0 ? iarg[0] : int64_t{iarg[static_cast<std::size_t>(i)]} + 5;
     if (k < -8 || k > 20) k = 21;
     code[static_cast<std::size_t>(i <= 2 ? i : i + 1)] = table[k + 8];
   }

@@ -361,6 +361,19 @@ TEST(MergeFiles, TimeLagNegative) {
   EXPECT_DOUBLE_EQ(ds.thr(29), h0 + 28);
 }
 
+// A lag of -2147483648 samples (the option's integer at its end): every
+// block is shorter than the lag and is dropped; no size overflows.
+TEST(MergeFiles, TimeLagLongerThanEveryBlock) {
+  logged run;
+  option_state st = options(1, 2);
+  st.rec.nlag_channel2 = -2147483647 - 1;
+  data_series ds = series_for(st);
+  file_arrays fa = hourly(30, 2, {{1, 30}});
+  MERGE_DATA_FILE(run.ctx(), st, ds, fa, 1);
+  EXPECT_EQ(merged_blocks(ds), (blocks{}));
+  EXPECT_EQ(ds.nmdata_all, 0);
+}
+
 TEST(MergeFiles, TimeLagOnTheSecondFileRepacksOnlyItsBlocks) {
   logged run("\n");
   option_state st = options(2, 2);
@@ -403,6 +416,9 @@ TEST(MergeEnd, ExtraChannelShifts) {
       {-2, {3, 4, 5, 6, 7, 8, 9, 10, 9, 10}},
       {0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
       {12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      // The largest lags an option can give: nothing moves, nothing overflows.
+      {2147483647, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {-2147483647 - 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.shift);

@@ -154,6 +154,21 @@ TEST(ControlWords, WordWithoutColonAndBlank) {
   }
 }
 
+// An option number whose code (the number less 8000) would not be a 32-bit
+// integer: the line, the number and the word are named, the question is
+// asked and the word is left out; the next words are read.
+TEST(ControlWords, OptionNumberWithoutACode) {
+  words_run w(">BAD NUMBER: -2147483648\n" + fillers(20), "\n");
+  w.run();
+  EXPECT_EQ(w.st.nmoptions, 20);
+  EXPECT_EQ(w.st.word_table[0], pad(">FILLER-AA:", 65));
+  const std::string msg =
+      "cwords.inp, line 1: the option number -2147483648 of >BAD NUMBER: gives no option code, the control word is "
+      "left out";
+  EXPECT_THAT(w.f.console.str(), HasSubstr(" " + msg + "\n blank to continue or xxx to stop:  "));
+  EXPECT_THAT(w.file("analysis99.dat"), ::testing::Contains(msg));
+}
+
 TEST(ControlWords, AtMostTwoHundredWords) {
   std::string list;
   for (int k = 0; k < 203; ++k) list += ">W" + std::to_string(k) + "X: 8001\n";

@@ -89,6 +89,18 @@ TEST(DerivedBands, FirstBandAboveTheHighestStops) {
             std::string::npos);
 }
 
+// The samples of a window are counted in 32-bit integers: a sampling step
+// too small for the window stops with a message naming both options.
+TEST(DerivedBands, WindowOfMoreSamplesThanCanBeCountedStops) {
+  option_fixture f("\n");
+  f.line(10, "0.0000001");
+  EXPECT_THROW(derive_settings(f.ctx, f.st), planned_stop);
+  EXPECT_NE(f.console.str().find(" a time window of 24 hours holds more samples of 0.0000001 minutes than can be counted"
+                                 " (>F-twindow:, >D-SAMPLING STEP:)\n"),
+            std::string::npos)
+      << f.console.str();
+}
+
 TEST(DerivedBands, FixedWavesPast48Stop) {
   option_fixture f("co\n");
   f.line(44, "0.01");
@@ -112,6 +124,8 @@ const segment_case segment_cases[] = {
     {"step of 1 day in 48 h windows is one window", {{137, "1 2 3"}, {41, "48"}, {121, "30"}, {122, "1"}}, 15, 1},
     {"a negative step becomes one window", {{137, "1 2 3"}, {121, "30"}, {122, "-5"}}, 30, 1},
     {"a step without segments is cleared", {{122, "5"}}, 0, 0},
+    // 24 x days plus a window of 2147483647 hours, summed without overflow.
+    {"the longest segments in the longest windows", {{137, "1 2 3"}, {41, "2147483647"}, {121, "89478485"}}, 1, 1},
 };
 
 TEST(DerivedBands, TimeVariationSegmentsInWindows) {

@@ -9,6 +9,7 @@
 
 #include "driver/option_codes.hpp"
 #include "option_test_support.hpp"
+#include "shared/calendar.hpp"
 #include "shared/errors.hpp"
 #include "shared/text.hpp"
 
@@ -118,13 +119,18 @@ const option_case cases[] = {
        EXPECT_EQ(s.rec.nr_badint_level, 4);
        EXPECT_EQ(s.rec.power_drift, 2);
      }},
-    {"21 before a date and before a relative time", {{21, "2000 1 1 0"}, {21, "48"}}, "",
+    // The start is the first datum (t_before_data), not the relative 0 of
+    // the time origin that code 23 stores.
+    {"21 before a date and before a relative time", {{21, "2000 1 1 0"}, {21, "48"}, {21, "0"}}, "",
      [](const option_state& s) {
-       EXPECT_EQ(s.rec.nm_elim_intervals[0], 2);
-       EXPECT_EQ(s.rec.elim(1, 1, 1), rel);
+       EXPECT_EQ(s.rec.nm_elim_intervals[0], 3);
+       EXPECT_EQ(s.rec.elim(1, 1, 1), t_before_data);
        EXPECT_EQ(s.rec.elim(2, 1, 1), 876575.0);
-       EXPECT_EQ(s.rec.elim(1, 2, 1), rel);
+       EXPECT_EQ(s.rec.elim(1, 2, 1), t_before_data);
        EXPECT_EQ(s.rec.elim(2, 2, 1), rel - 47.0);
+       // -9.0e9 itself is no relative epoch below -9.0e9: one hour off it
+       // stays in the relative encoding (not -9.0e9 + 1).
+       EXPECT_EQ(s.rec.elim(2, 3, 1), rel - 1.0);
      }},
     {"21 before 1900: one hour earlier", {{21, "1899 12 31 23"}}, "",
      [](const option_state& s) { EXPECT_EQ(s.rec.elim(2, 1, 1), -2.0); }},

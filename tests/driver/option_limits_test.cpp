@@ -205,6 +205,39 @@ const limit_case cases[] = {
        EXPECT_EQ(s.com.nm_int_dist, 30);
        EXPECT_EQ(s.com.nm_resid_omit, 5);
      }},
+    // Values beyond the 32-bit integers, or that would give counts beyond them.
+    {"9 blocks beyond a 32-bit count", {}, "", {9, "2147483647"}, "\n",
+     " option code   9: the blocks (2147483648 with this line) do not fit a 32-bit count, the line is dropped\n" + ask,
+     [](const option_state& s) { EXPECT_EQ(s.rec.nmblocks_max, 2010); }},
+    {"141 degree 2147483647", {}, "", {141, "2147483647"}, "\n",
+     " option code 141: the degree 2147483647 has no place for its terms, the line is dropped\n" + ask,
+     [](const option_state& s) {
+       EXPECT_EQ(s.com.nm_zpolyn, 0);
+       EXPECT_EQ(s.com.ind_z, 0);
+     }},
+    {"121 segments of 100000000 days", {}, "", {121, "100000000"}, "\n",
+     " option code 121: 100000000 days are more hours than the program counts (at most 89478485 days), the line is"
+     " dropped\n" +
+         ask,
+     [](const option_state& s) {
+       EXPECT_EQ(s.rec.tvseg_length, 0);
+     }},
+    {"122 step of -100000000 days", {{121, "30"}}, "", {122, "-100000000"}, "\n",
+     " option code 122: -100000000 days are more hours than the program counts (at most 89478485 days), the line is"
+     " dropped\n" +
+         ask,
+     [](const option_state& s) { EXPECT_EQ(s.rec.tvseg_step, 0); }},
+    {"69 speed of 1e32 deg/h", {}, "", {69, "XX 100000000000000000000000000000000"}, "\n",
+     " option code  69: the speed 1e+32 deg/h has no species number (at most 3.2e10 deg/h), the line is dropped\n" + ask,
+     [](const option_state& s) { EXPECT_EQ(s.com.nm_added_groups, 0); }},
+    {"7 target column 1e20", {}, "", {7, "100000000000000000000 1"}, "\n",
+     " option code   7: the column 1e+20 is no column number, the line is dropped\n" + ask,
+     [](const option_state& s) { EXPECT_EQ(s.rec.channel_combination[1], 0.0); }},
+    {"137 steps beyond a 32-bit count", {}, "", {137, "0.1 0.2 0.00000000001"}, "\n",
+     " option code 137: the step 0.00000000001 deg/h gives more steps between 0.1 and 0.2 deg/h than can be counted,"
+     " the line is dropped\n" +
+         ask,
+     [](const option_state& s) { EXPECT_EQ(s.rec.nontidal_interval[2], 0.0); }},
     {"157 no data kind", {{157, "TILT"}}, "", {157, "STRAIN"}, "\n",
      " there is not a component:STRAIN                                  \n" + ask,
      [](const option_state& s) { EXPECT_EQ(s.rec.station(1, 6), 2.0); }},
@@ -222,6 +255,33 @@ TEST(OptionLimits, MessageQuestionAndNoStorePastTheTable) {
     c.check(f.st);
     EXPECT_EQ(f.unread_answers(), "");
   }
+}
+
+// The block counts of the control files after the first add up: a sum past
+// the 32-bit integers is refused and the count stays.
+TEST(OptionLimits, BlockCountsOfLaterControlFilesAddUp) {
+  option_fixture f("\n");
+  f.line(9, "2000000000", 1, 1);
+  f.line(9, "100000000", 2, 2);
+  EXPECT_EQ(f.st.rec.nmblocks_max, 2100000002);
+  f.line(9, "100000000", 3, 3);
+  EXPECT_EQ(f.st.rec.nmblocks_max, 2100000002);
+  EXPECT_NE(f.console.str().find("the blocks (2200000003 with this line) do not fit a 32-bit count"),
+            std::string::npos);
+}
+
+// A refused value names the option file and its line.
+TEST(OptionLimits, RefusedValueNamesTheFileAndTheLine) {
+  option_fixture f("\n");
+  test::write_file("station.ini", "* options\n>TV-SEGMENTS (DAYS): 100000000\n");
+  const int32_t unit = OPEN(f.ctx, "inp", "station.ini ");
+  std::string line;
+  read_record(f.ctx, unit, line);
+  read_record(f.ctx, unit, line);
+  f.line(121, "100000000", 1, 1, unit);
+  const std::string msg = " station.ini, line 2, option code 121: 100000000 days are more hours than the program counts";
+  EXPECT_NE(f.console.str().find(msg), std::string::npos) << f.console.str();
+  EXPECT_NE(f.log().find(msg), std::string::npos);
 }
 
 // A stop label answered with Enter ends the run.

@@ -34,6 +34,8 @@ TEST(Doodson, CodesOfKnownWaves) {
       {"-13 + 5 is -8 -> H", {0, -13, 0, 0, 0, 0, 0, 0}, "0H5-555  "},
       {"-14 + 5 out of range", {0, -14, 0, 0, 0, 0, 0, 0}, "0*5-555  "},
       {"frequency-given wave", {3, 99, 0, 0, 0, 0, 0, 0}, "   -     "},
+      // Doodson numbers of a compound wave may be any integers.
+      {"the largest integers", {2147483647, 2147483647, 0, 0, 0, 2147483647, 0, 2147483647}, "**5-55*5*"},
   };
   for (const auto& c : cases) EXPECT_EQ(DOODSON(c.iarg), c.code) << c.what;
 }
