@@ -48,6 +48,8 @@ void store_wave(run_context& ctx, wave_table& waves, phase_state& st, const wave
 // (I5,2X,8I3,1X,A4,I7,I2,I3,I5,F13.8,F12.8): running number, argument
 // numbers, name, amplitude x 1e6 (x 1e8 for A, JU, VE), degree, phase code,
 // amplitude rate x 1e6 per Julian century, speed (deg/h), an unused value.
+// A line must reach its last field (column 67).
+constexpr std::size_t catalogue_last_field = 67;
 void read_catalogue(run_context& ctx, const tide_settings& ts, wave_table& waves, phase_state& st) {
   static const fmt::format layout("(I5,2X,8I3,1X,A4,I7,I2,I3,I5,F13.8,F12.8)");
   const int32_t unit = st.unit_tamura;
@@ -58,6 +60,11 @@ void read_catalogue(run_context& ctx, const tide_settings& ts, wave_table& waves
     if (is_blank(line)) continue;  // a blank line carries no wave
 
     const std::string where = "tamura.inp, line " + std::to_string(ctx.file(unit).record_number());
+    // A line cut before its last field would read its missing fields as
+    // blanks, that is as 0: a wrong phase code, rate or speed.
+    if (rtrim(line).size() < catalogue_last_field)
+      throw io_error(where + ": the line ends before column " + std::to_string(catalogue_last_field) +
+                     ", the last field of its layout, in the line \"" + std::string(rtrim(line)) + "\"");
     int32_t nr = 0, amp_i = 0, degree = 0, code = 0, rate_i = 0;
     std::array<int32_t, 8> iarg{};
     std::string name;
@@ -173,6 +180,7 @@ void add_compound_waves(run_context& ctx, tide_settings& ts, wave_table& waves, 
     std::string line = pad(ctx.in.line, 130);
     if (starts_with(line, "end")) break;
     const std::string where = file + ", line " + std::to_string(ctx.file(unit).record_number());
+    const std::string as_read(rtrim(line));
 
     // The parse of the line as read decides the frequency and Doodson forms.
     const int32_t nm_numbers = ctx.in.nm_numbers, nm_words = ctx.in.nm_words;
@@ -195,9 +203,15 @@ void add_compound_waves(run_context& ctx, tide_settings& ts, wave_table& waves, 
     int32_t kdeg = 2;
     double speed = 0.0;
     bool given_by_frequency = false;
+    // A speed whose species number does not fit the integers of the list.
+    auto refuse_speed = [&](double v) {
+      throw io_error(where + ": the compound wave's speed " + number_text(v) +
+                     " deg/h has no species number (at most 3.2e10 deg/h) in the line \"" + as_read + "\"");
+    };
     if (starts_with(word2, "CPD") || starts_with(word2, "DEG") || starts_with(word2, "CPH")) {
       const double unit_factor = starts_with(word2, "CPD") ? 15.0 : starts_with(word2, "DEG") ? 1.0 : 360.0;
       speed = first_number * unit_factor;
+      if (!speed_has_species(speed)) refuse_speed(speed);
       rec.iarg[0] = static_cast<int32_t>((speed + 7.5) / 15.0);
       kdeg = 6;
       given_by_frequency = true;
@@ -246,6 +260,7 @@ void add_compound_waves(run_context& ctx, tide_settings& ts, wave_table& waves, 
       double rate = 0.0;
       for (std::size_t j = 0; j < 8; ++j) rate += rec.iarg[j] * st.rate_astro[j];
       speed = rate / 24.0;
+      if (!speed_has_species(speed)) refuse_speed(speed);
     }
 
     const int32_t m = rec.iarg[0];

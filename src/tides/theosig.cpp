@@ -52,6 +52,7 @@ struct theosig_run {
 
   int32_t nrwfirst = 1;  // the wave range of the sums
   int32_t nrwlast = 1;
+  bool range_told = false;  // what the range leaves out is told once
   int32_t unit_theosig = 0;
   idate6_t last_date{};  // the date computed last (zeros when none)
   double thr_last = 0.0; // its epoch
@@ -76,9 +77,27 @@ void phase_at_epoch(theosig_run& r, double thr, int32_t first, int32_t last, dou
 
 // After the first call of PHASE the wave list exists: the sums run over
 // its catalogue part from nrfist_theosig on.
+//
+// Told once: a range without a wave (the signal would be 0 throughout), with
+// the question; catalogue waves beyond the limit of the sums, which the
+// analysis uses but the theoretical signal leaves out.
 void set_sum_range(theosig_run& r) {
   r.nrwfirst = std::max(r.rq.nrfist_theosig, 1);
   r.nrwlast = theosig_last_wave(r.waves, r.ts.nm_added_groups);
+  if (r.range_told) return;
+  r.range_told = true;
+  const int32_t catalogue = r.waves.nmwaves - std::clamp(r.ts.nm_added_groups, 0, r.waves.nmwaves);
+  if (r.nrwlast < r.nrwfirst) {
+    console_and_log(r.ctx, "the catalogue yields no wave for the theoretical signal (waves " +
+                               std::to_string(r.nrwfirst) + " to " + std::to_string(theosig_wave_limit) + " of " +
+                               std::to_string(catalogue) + " catalogue waves): the signal is 0 throughout");
+    STG(r.ctx, ":");
+  } else if (catalogue > theosig_wave_limit) {
+    console_and_log(r.ctx, "the theoretical signal sums the catalogue waves " + std::to_string(r.nrwfirst) + " to " +
+                               std::to_string(theosig_wave_limit) + ": the " +
+                               std::to_string(catalogue - theosig_wave_limit) + " waves after them (of " +
+                               std::to_string(catalogue) + ") are left out");
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -111,6 +111,10 @@ TEST(Catalogue, FaultyLinesAreInputErrorsNamingFileLineAndText) {
       {"degree 0", catalogue_line(9, {0, 0, 0, 0, 0, 0, 0, 0}, "X", 10, 0, 0, 0, 0.0), "degree 0"},
       {"order above the degree", catalogue_line(9, {3, 0, 0, 0, 0, 0, 0, 0}, "X", 10, 2, 0, 0, 43.0), "order 3"},
       {"negative order", catalogue_line(9, {-1, 0, 0, 0, 0, 0, 0, 0}, "X", 10, 2, 0, 0, 1.0), "order -1"},
+      // A line cut before its last field (column 67) would read its phase
+      // code, rate and speed as 0 (O1 cut after column 45).
+      {"a line cut after column 45", test::line_M2.substr(0, 45), "the line ends before column 67"},
+      {"a line cut within its speed", test::line_M2.substr(0, 60), "the line ends before column 67"},
   };
   for (const auto& c : cases) {
     tide_run run(join_lines({"* comment", test::line_O1, c.line}));
@@ -276,6 +280,33 @@ TEST(Catalogue, TooManyComponentsIsReportedAndSkipped) {
   const std::string out = cf.run.f.console.str();
   EXPECT_NE(out.find("shallow.inp, line 1: more than 5 components"), std::string::npos) << out;
   EXPECT_NE(out.find("blank to continue or xxx to stop:"), std::string::npos);
+}
+
+// A compound wave whose speed has no species number in the 32-bit integers
+// (1e32 deg/h, or Doodson numbers that large) is a run-time error naming the
+// file, the line and the speed.
+TEST(Catalogue, CompoundSpeedsBeyondTheIntegersAreInputErrors) {
+  struct speed_case {
+    const char* line;
+    const char* speed;
+  };
+  const speed_case cases[] = {
+      {"X1= 100000000000000000000000000000000 DEG", "1e+32"},
+      {"X2= 2147483647 2147483647 0 0 0 0", "the compound wave's speed 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    try {
+      compound_fixture cf(join_lines({"M4 = 2*M2", c.line}), 0, 9);
+      ADD_FAILURE() << "no error";
+    } catch (const io_error& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("shallow.inp, line 2: the compound wave's speed "), std::string::npos) << m;
+      EXPECT_NE(m.find(c.speed), std::string::npos) << m;
+      EXPECT_NE(m.find("has no species number"), std::string::npos) << m;
+      EXPECT_NE(m.find(c.line), std::string::npos) << m;
+    }
+  }
 }
 
 TEST(Catalogue, TooManyComponentsCanStopTheRun) {

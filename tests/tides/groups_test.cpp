@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "shared/errors.hpp"
 #include "shared/io.hpp"
 #include "support/fixtures.hpp"
@@ -86,7 +90,7 @@ const char* variants_file =
     "endvariant\n";
 
 TEST(Groups, WaveNumbersFrequenciesAndNames) {
-  groups_fixture g(variants_file);
+  groups_fixture g(variants_file, "\n\n\n");  // the questions of the three overlaps
   g.ts.variants_grouping = {0, 3, 0, 0, 0, 0, 0};
   g.run();
   ASSERT_EQ(g.groups.nmgroups, 5 + 2);
@@ -96,11 +100,21 @@ TEST(Groups, WaveNumbersFrequenciesAndNames) {
   EXPECT_EQ(g.name(3), "M2  ");
   EXPECT_EQ(g.name(4), "X   ");
   EXPECT_EQ(g.name(5), "NAME");
-  EXPECT_FLOAT_EQ(g.groups.freq_groups[0][0], 13.3986609f);
-  EXPECT_FLOAT_EQ(g.groups.freq_groups[0][1], 13.9430356f);
-  // A later line takes its waves: the last group that names a wave keeps it.
+  // A later line takes its waves: the last group that names a wave keeps
+  // it, each such overlap is told, and a group's range is that of the
+  // waves it holds (O1 keeps Q1 alone).
   const int expect[] = {4, 4, 0, 0, 0, 1, 2, 2, 2, 5, 5, 3, 2, 0, 6, 7};
   for (int n = 1; n <= 16; ++n) EXPECT_EQ(g.group(n), expect[n - 1]) << "wave " << n;
+  EXPECT_FLOAT_EQ(g.groups.freq_groups[0][0], 13.3986609f);
+  EXPECT_FLOAT_EQ(g.groups.freq_groups[0][1], 13.3986609f);
+  EXPECT_FLOAT_EQ(g.groups.freq_groups[1][0], 13.9361874f);
+  EXPECT_FLOAT_EQ(g.groups.freq_groups[1][1], 30.0f);
+  const std::string log = g.log();
+  for (const char* msg : {"groups.inp, line 15: the group MID takes 2 waves of the group O1 (line 14): the groups overlap",
+                          "groups.inp, line 17: the group M2 takes 1 wave of the group MID (line 15): the groups overlap",
+                          "groups.inp, line 19: the group NAME takes 2 waves of the group MID (line 15): the groups "
+                          "overlap"})
+    EXPECT_NE(log.find(std::string(msg) + "\n blank to continue or xxx to stop:"), std::string::npos) << log;
   EXPECT_EQ(g.waves.nrwfirst_allw, 1);
   EXPECT_EQ(g.waves.nrwlast_allw, 16);
   // The MID group is centred at 22.5 deg/h, halfway between 15 and 30: the
@@ -257,6 +271,90 @@ TEST(Groups, AddedGroupsAloneSetTheWaveRange) {
   EXPECT_EQ(g.groups.nmgroups, 2);
   EXPECT_EQ(g.waves.nrwfirst_allw, 15);
   EXPECT_EQ(g.waves.nrwlast_allw, 16);
+}
+
+// Faults of groups.inp that used to pass without a word: each is told with
+// the file, the line and the groups concerned, and the question.
+TEST(Groups, FaultsOfTheVariantsAreTold) {
+  struct fault_case {
+    const char* what;
+    std::string file;
+    std::array<int32_t, 7> variants;
+    std::string answers;
+    int32_t nmgroups;  // groups.inp groups and the two added waves
+    std::vector<std::string> told;
+  };
+  const fault_case cases[] = {
+      // K1 takes every wave of O1: O1 would have no observation (the run
+      // stopped in the solver); it is left out.
+      {"a group emptied by a later one",
+       "D,SD 4\n  0.880000  0.990000  O1\n  0.870000  1.100000  K1\n  1.470001  2.450000  M2\nendvariant\n",
+       {0, 4, 0, 0, 0, 0, 0}, "\n\n", 2 + 2,
+       {"groups.inp, line 3: the group K1 takes 3 waves of the group O1 (line 2): the groups overlap",
+        "groups.inp, line 2: the group O1 holds no wave, it is left out"}},
+      // The next header used to become a group line (wave number 6).
+      {"a missing endvariant before the next header",
+       "D,SD 5\n  0.500001  1.470000  K1\nD,SD 6\n  1.470001  2.450000  M2\nendvariant\n", {0, 5, 0, 0, 0, 0, 0},
+       "\n", 1 + 2, {"groups.inp, line 3: the variant D,SD 5 (line 1) ends here without its endvariant line: D,SD 6"}},
+      {"a missing endvariant at the end of the file",
+       "D,SD 2\n  0.500001  1.470000  K1\nendvariant\nLP 3\n  0.030000  0.500000  MM\n", {3, 2, 0, 0, 0, 0, 0}, "\n",
+       1 + 2,
+       {"groups.inp: the variant LP 3 (line 4) has no endvariant line before the end of the file; the species after it "
+        "get no groups"}},
+      {"an empty variant of a species with waves", "TD 3\nendvariant\n", {0, 0, 3, 0, 0, 0, 0}, "\n", 0 + 2,
+       {"groups.inp: the variant TD 3 (line 1) forms no group: the waves of its species are not modelled"}},
+      // A species without catalogue waves needs no group: only the line is told.
+      {"a variant whose lines enclose no wave", "QD 3\n  3.500000  3.600000  M4\nendvariant\n",
+       {0, 0, 0, 3, 0, 0, 0}, "\n", 0 + 2,
+       {"groups.inp, line 2: the limits enclose no catalogue wave, the line is not used:   3.500000  3.600000  M4"}},
+      {"an empty variant of a species without waves", "HF 3\nendvariant\n", {0, 0, 0, 0, 3, 0, 0}, "", 0 + 2, {}},
+      {"a degree-3 group over waves of degree 2", "POT3 2\n  1.470001  2.450000  X3\nendvariant\n",
+       {0, 0, 0, 0, 0, 2, 0}, "\n", 0 + 2, {"groups.inp, line 2: the group X3 holds no wave, it is left out"}},
+      {"limits beyond the integers",
+       "D,SD 7\n  1000000000000.5  1000000000001.5  BIG\n  0.500001  1.470000  K1\nendvariant\n",
+       {0, 7, 0, 0, 0, 0, 0}, "\n", 1 + 2,
+       {"groups.inp, line 2: limits of 1000000000000.5 and 1000000000001.5 cpd have no species number, the line is not "
+        "used:   1000000000000.5  1000000000001.5  BIG"}},
+  };
+  for (const fault_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    groups_fixture g(c.file, c.answers);
+    g.ts.variants_grouping = c.variants;
+    g.run();
+    EXPECT_EQ(g.groups.nmgroups, c.nmgroups);
+    const std::string console = g.f.console.str(), log = g.log();
+    for (const std::string& msg : c.told) {
+      EXPECT_NE(console.find(" " + msg + "\n blank to continue or xxx to stop:  "), std::string::npos) << console;
+      EXPECT_NE(log.find(msg + "\n"), std::string::npos) << log;
+    }
+    if (c.told.empty()) {
+      EXPECT_EQ(console, "");
+    }
+    std::string rest;
+    std::getline(g.f.keyboard, rest);
+    EXPECT_TRUE(g.f.keyboard.eof()) << "an answer was not asked for";
+  }
+}
+
+// The emptied group is left out: the groups after it move down, with their
+// waves; the range of a group is that of the waves it holds.
+TEST(Groups, EmptiedGroupIsLeftOut) {
+  groups_fixture g("D,SD 4\n  0.880000  0.990000  O1\n  0.870000  1.100000  K1\n  1.470001  2.450000  M2\nendvariant\n",
+                   "\n\n");
+  g.ts.variants_grouping = {0, 4, 0, 0, 0, 0, 0};
+  g.run();
+  ASSERT_EQ(g.groups.nmgroups, 4);
+  EXPECT_EQ(g.name(1), "K1  ");
+  EXPECT_EQ(g.name(2), "M2  ");
+  EXPECT_EQ(g.name(3), "NT1 ");
+  EXPECT_EQ(g.name(4), "MK3 ");
+  const int expect[] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 0, 3, 4};
+  for (int n = 1; n <= 16; ++n) EXPECT_EQ(g.group(n), expect[n - 1]) << "wave " << n;
+  EXPECT_FLOAT_EQ(g.groups.freq_groups[0][0], 13.3986609f);
+  EXPECT_FLOAT_EQ(g.groups.freq_groups[0][1], 15.0410686f);
+  EXPECT_EQ(g.filt(1), 1);
+  EXPECT_EQ(g.filt(2), 2);
+  EXPECT_EQ(g.filt(5), 0);  // the place left by the move holds nothing
 }
 
 TEST(Groups, MissingGroupsFileIsAnInputError) {

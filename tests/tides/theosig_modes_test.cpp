@@ -190,6 +190,64 @@ TEST(TheosigSeries, WaveRangeOfTheSums) {
   }
 }
 
+// What the range of the sums leaves out is told once per run: a catalogue
+// that yields no wave (the signal is 0 throughout) with the question, and
+// catalogue waves after wave 1200 (which the analysis uses).
+TEST(TheosigSeries, WaveRangeLeavingWavesOutIsTold) {
+  struct range_case {
+    const char* what;
+    std::string catalogue;   // empty: the example's
+    double speed_min = -1.0;  // of the catalogue range option
+    std::string told;         // "" for none
+    std::size_t first_nonzero_rows;
+  };
+  std::string many = test::read_file(test::example_dir + "tamura.inp");
+  {
+    // The first 60 catalogue lines twice.
+    std::string doubled;
+    std::size_t at = 0;
+    int waves = 0;
+    for (std::size_t nl; (nl = many.find('\n', at)) != std::string::npos; at = nl + 1) {
+      const std::string line = many.substr(at, nl + 1 - at);
+      doubled += line;
+      if (line[0] != '*' && waves++ < 60) doubled += line;
+    }
+    many = doubled;
+  }
+  const range_case cases[] = {
+      {"every wave", "", -1.0, "", 6},
+      {"no wave in the range", "", 1000.0,
+       " the catalogue yields no wave for the theoretical signal (waves 3 to 1200 of 0 catalogue waves): the signal is "
+       "0 throughout\n blank to continue or xxx to stop:  ",
+       0},
+      {"1250 waves (two JU and VE lines among the 60 copied are dropped)", many, -1.0,
+       " the theoretical signal sums the catalogue waves 3 to 1200: the 50 waves after them (of 1250) are left out\n", 6},
+  };
+  for (const range_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    theosig_fixture t("\n\n\n\n");
+    if (!c.catalogue.empty()) test::write_file("tamura.inp", c.catalogue);
+    t.ts.wangv_cat_min = c.speed_min;
+    t.rq.thr_pred1 = t0;
+    t.rq.thr_pred2 = t0 + 5.0;
+    t.rq.t_origin = t0;
+    EXPECT_FALSE(t.run());
+    const std::string console = t.f.console.str();
+    const std::string key = c.told.empty() ? std::string("left out") : c.told;
+    const std::size_t at = console.find(key);
+    if (c.told.empty()) {
+      EXPECT_EQ(at, std::string::npos) << console;
+      EXPECT_EQ(console.find("yields no wave"), std::string::npos);
+    } else {
+      EXPECT_NE(at, std::string::npos) << console;
+      EXPECT_EQ(console.find(key, at + 1), std::string::npos) << "told once";
+    }
+    std::size_t nonzero = 0;
+    for (const auto& r : t.rows("theosig.dat")) nonzero += r.signal != 0.0;
+    EXPECT_EQ(nonzero, c.first_nonzero_rows);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Mode 1: absolute gravity
 // ---------------------------------------------------------------------------
