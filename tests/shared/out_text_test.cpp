@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/errors.hpp"
+#include "shared/input.hpp"
 #include "shared/io.hpp"
 #include "shared/text.hpp"
 #include "support/fixtures.hpp"
@@ -123,6 +124,45 @@ TEST(OutText, MissingExplanationFileIsARunTimeError) {
   std::filesystem::remove("out_text.inp");
   const int32_t u = f.result_file("delta.dat");
   EXPECT_THROW(OUT_TEXT(f.ctx, u), io_error);
+}
+
+// The shipped out_text.inp: every line of a section fits the 70 copied
+// columns, and the sections of the files that are read back hold no line
+// that their readers would take for data (the bad-interval list reads a
+// line of two or of eight numbers; all_tides.dat one of four, or of five
+// and more numbers, and a line with "drift constant").
+TEST(OutText, ShippedTextsFitAndAreNotReadBackAsData) {
+  console_fixture f;
+  const auto lines = test::lines_of(read_file(std::string(QOR_SOURCE_DIR) + "/example/out_text.inp"));
+  std::string section;
+  int sections = 0;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& l = lines[k];
+    if (!l.empty() && l[0] == '*') continue;
+    SCOPED_TRACE("line " + std::to_string(k + 1) + ": " + l);
+    EXPECT_LE(l.size(), 71u) << "copied are columns 2 to 71";
+    const std::string text = l.size() > 1 ? l.substr(1) : std::string();
+    if (section.empty()) {
+      section = text.substr(0, text.find(' '));
+      ++sections;
+      continue;
+    }
+    if (starts_with(text, "end_text")) {
+      section.clear();
+      continue;
+    }
+    f.ctx.in.line = pad(text, 130);
+    INPUT(f.ctx, 0);
+    const int32_t n = f.ctx.in.nm_numbers;
+    if (section == "badint_out.dat") {
+      EXPECT_TRUE(n != 2 && n != 8) << n << " numbers";
+    }
+    if (section == "all_tides_out.dat") {
+      EXPECT_TRUE(n < 4) << n << " numbers";
+      EXPECT_FALSE(contains(text, "drift constant"));
+    }
+  }
+  EXPECT_GE(sections, 20);
 }
 
 }  // namespace
