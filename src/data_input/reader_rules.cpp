@@ -148,11 +148,22 @@ int32_t store_datum(run_context& ctx, const reader_options& opt, reader_state& s
   }
   fa.block(2, fa.nmblocks_file) = n;
   const int32_t ncol = fa.nm_columns;
+  bool finite = true;
   for (int32_t c = 1; c <= ncol; ++c) {
     const std::size_t k = static_cast<std::size_t>(c - 1);
     const double v = k < raw.size() ? raw[k] : 0.0;
     // The constant is added before the factors are applied.
-    fa.value(n, c) = (v + st.add_const[k]) * st.mult_const[k] * st.extra_factor[k];
+    const double x = (v + st.add_const[k]) * st.mult_const[k] * st.extra_factor[k];
+    fa.value(n, c) = x;
+    finite = finite && std::isfinite(x);
+  }
+  // A value read as Inf or NaN (or beyond the reals after its corrections)
+  // is no datum: the analysis and the cache hold numbers.
+  if (!finite) [[unlikely]] {
+    for (int32_t c = 1; c <= ncol; ++c)
+      if (!std::isfinite(fa.value(n, c)))
+        place.fail("the value of column " + std::to_string(c) + " is " + number_text(fa.value(n, c)) +
+                   " after its corrections, not a number the analysis can use");
   }
   fa.thr(n) = t;
   if (n == 1 && IGELE(t_origin, t_not_set) == 0) t_origin = t;

@@ -107,7 +107,9 @@ void check_time_correction(const reader_place& place, double seconds);
 // Stores the datum: opens a block when a gap is pending, corrects the values
 // ((v + add_const) * mult_const * extra_factor), sets t_origin from the first
 // datum when it is still unset, stores the time correction in hundredths
-// (truncated toward zero) and adds the test waves to column 1.  Returns the
+// (truncated toward zero) and adds the test waves to column 1.  A value that
+// is no finite number (Inf, NaN) is a run-time input error naming the file
+// and the line of `place`.  Returns the
 // index of the datum, or 0 when the reading must end with nothing stored:
 // a further block would not fit the table ("nmblocks>=nmblocks_max:"), the
 // arrays are full, or one file's data reach their largest number

@@ -190,6 +190,38 @@ TEST(ReaderEdges, TimeCorrectionBeyondTheStoredHundredths) {
   }
 }
 
+// A value that is no finite number (read as NaN or Inf, or beyond the reals
+// after its factor) is a run-time error naming the file and the line: the
+// analysis and the cache hold numbers only.
+TEST(ReaderEdges, ValuesThatAreNoNumbers) {
+  struct row {
+    const char* what;
+    std::string format, text, value;
+    int line;
+  };
+  const row rows[] = {
+      {"NaN in column 2", "DAK",
+       marker_file(marker_record(hour_text(0), {"1", "2"}) + marker_record(hour_text(1), {"1", "NaN"})), "nan", 5},
+      {"-Infinity in column 2", "DAK", marker_file(marker_record(hour_text(0), {"1", "-Infinity"})), "-inf", 4},
+      {"beyond the reals after the factor", "DAK",
+       marker_file(marker_record(hour_text(0), {"1.0e+10"}), "1.0e+300|1.0|0.0"), "inf", 4},
+  };
+  for (const auto& rw : rows) {
+    SCOPED_TRACE(rw.what);
+    logged_run r;
+    try {
+      read_with(r, rw.format, rw.text);
+      ADD_FAILURE() << "no error";
+    } catch (const io_error& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("data file data.dat, line " + std::to_string(rw.line) + ": the value of column "),
+                std::string::npos)
+          << m;
+      EXPECT_NE(m.find(" is " + rw.value + " after its corrections"), std::string::npos) << m;
+    }
+  }
+}
+
 // Records shorter than their fixed layout read blanks in the fields they do
 // not reach (blanks read as 0), in the native, the dated single-value and
 // the daily hourly-value formats; a field that is there but no number stays
