@@ -116,6 +116,7 @@ bool unit_file::read_line_view(std::string_view& line) {
         // The whole line is in the buffer: its first part is handed out.
         rpos_ += len + 1;
         line = std::string_view(p, max_line_length);
+        last_line_open_ = false;
         ++records_;
         if (on_long_line) on_long_line(records_);
         return true;
@@ -181,6 +182,7 @@ std::string_view unit_file::take_cut_line(std::size_t len) {
         std::memmove(buf_ + max_line_length, buf_ + after, len - after);
         rpos_ = max_line_length;
         rend_ = max_line_length + (len - after);
+        last_line_open_ = false;
         break;
       }
     }
@@ -190,6 +192,7 @@ std::string_view unit_file::take_cut_line(std::size_t len) {
         throw io_error("read error in file " + name_ + ", line " + std::to_string(records_ + 1) + ": " +
                        std::strerror(errno));
       rpos_ = rend_ = 0;  // the file ends within the line
+      last_line_open_ = true;
       break;
     }
     len = max_line_length + got;

@@ -254,6 +254,26 @@ TEST(Open, LongLinesAreCutAndTheirRestIsSkipped) {
   }
 }
 
+// A cut last line without its line end is ended before a write, like any
+// last line without one; a cut line with its end is not ended twice.
+TEST(Open, WriteAfterACutLine) {
+  for (const bool line_end : {false, true}) {
+    SCOPED_TRACE(line_end);
+    temp_folder dir;
+    const std::string text = "a\n" + std::string(70000, 'x') + (line_end ? "\n" : "");
+    write_file("long.dat", text);
+    console_fixture f;
+    const int32_t u = OPEN(f.ctx, "out", "long.dat ");
+    std::string line;
+    ASSERT_TRUE(read_record(f.ctx, u, line));
+    ASSERT_TRUE(read_record(f.ctx, u, line));
+    EXPECT_FALSE(read_record(f.ctx, u, line));
+    write_line(f.ctx, u, "new");
+    CLOSE(f.ctx, u);
+    EXPECT_TRUE(read_file("long.dat") == "a\n" + std::string(70000, 'x') + "\nnew\n");
+  }
+}
+
 // A binary record whose length marker claims more than the reader expects is
 // refused before room is made for it.
 TEST(Open, BinaryRecordLongerThanExpectedIsRefused) {
