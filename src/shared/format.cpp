@@ -8,7 +8,10 @@
 // descriptors the program's layouts use are accepted: Iw, Iw.m, Fw.d, A, Aw,
 // nX, '...', "...", nH, /, :, $ and groups; anything else is refused with the
 // column where it stands.
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "shared/format.hpp"
@@ -296,9 +299,75 @@ void plan_output(parsed_format& pf) {
   pf.flat_out = true;
 }
 
+namespace {
+
+// One pass through a format (from its "(" to its final ")") may write or
+// read at most this many characters, records included, and take at most
+// this many steps (edits met, repetitions counted).  The program's layouts
+// need a few hundred of each; the bound keeps a text with extreme repeat
+// counts or widths, such as "(100000000(100000000x,'a'))", from asking for
+// gigabytes or hours (every later pass consumes at least one item).
+constexpr std::uint64_t max_pass_characters = std::uint64_t{1} << 20;
+constexpr std::uint64_t max_pass_steps = std::uint64_t{1} << 20;
+
+// a * b, held at a value above both bounds instead of overflowing.
+std::uint64_t times(std::uint64_t a, std::uint64_t b) {
+  constexpr std::uint64_t cap = std::uint64_t{1} << 40;
+  if (a == 0 || b == 0) return 0;
+  return a > cap / b ? cap : a * b;
+}
+
+// Refuses a format whose one pass exceeds the bounds above: the characters
+// and steps of each edit, times its repeat count and those of the groups
+// around it.
+void check_pass_size(std::string_view text, const parsed_format& pf) {
+  std::array<std::uint64_t, max_group_depth + 2> factor{};
+  int depth = 0;
+  factor[0] = 1;
+  std::uint64_t characters = 0, steps = 0;
+  for (const edit& e : pf.edits) {
+    const std::uint64_t f = factor[static_cast<std::size_t>(depth)];
+    const auto rep = static_cast<std::uint64_t>(e.rep);
+    std::uint64_t width = 0, count = 1;
+    switch (e.kind) {
+      case op::literal: width = e.len; break;
+      case op::blanks: width = static_cast<std::uint64_t>(e.w); break;
+      case op::integer:
+      case op::fixed:
+      case op::text:
+        width = e.w > 0 ? static_cast<std::uint64_t>(e.w) : 0;  // A without width: the item's text
+        count = rep;
+        break;
+      case op::slash:
+        width = 1;
+        count = rep;
+        break;
+      case op::group_begin:
+        factor[static_cast<std::size_t>(++depth)] = times(f, rep);
+        break;
+      case op::group_end:
+        --depth;
+        break;
+      case op::colon:
+      case op::dollar:
+        break;
+    }
+    characters = std::min(characters + times(times(width, count), f), std::uint64_t{1} << 41);
+    steps = std::min(steps + times(count, f), std::uint64_t{1} << 41);
+  }
+  if (characters > max_pass_characters || steps > max_pass_steps)
+    throw format_error("format \"" + std::string(text) +
+                       "\": with its repeat counts and widths one pass through it is longer than " +
+                       (characters > max_pass_characters ? std::to_string(max_pass_characters) + " characters"
+                                                         : std::to_string(max_pass_steps) + " steps"));
+}
+
+}  // namespace
+
 void parse_format(std::string_view text, parsed_format& pf) {
   pf = parsed_format{};
   format_parser(text, pf).run();
+  check_pass_size(text, pf);
   plan_columns(pf);
   plan_output(pf);
 }

@@ -22,8 +22,9 @@
 
 namespace qor::fmt {
 
-// A format text that cannot be parsed, a type that no edit can write, an
-// internal write that does not fit its text.
+// A format text that cannot be parsed, or whose repeat counts and widths make
+// one pass through it longer than 1,048,576 characters or steps; a type that
+// no edit can write; an internal write that does not fit its text.
 class format_error : public std::runtime_error {
  public:
   explicit format_error(const std::string& what) : std::runtime_error(what) {}

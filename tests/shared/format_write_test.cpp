@@ -6,9 +6,12 @@
 // last record left open after "$".  The rows of `program_rows` are the two
 // rules where this program goes its own way (gfortran stops with a run-time
 // error): a value whose type does not match its edit, and a zero repeat count.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -271,5 +274,41 @@ TEST(FormatWrite, MalformedFormatsAreRefused) {
                            "(3:)", "('open)", "(i4)x", "(h)", "(f8.)"}) {
     EXPECT_THROW(format{text}, format_error) << text;
   }
+}
+
+// Repeat counts and widths that would make one pass through a format longer
+// than 1,048,576 characters or steps are refused when the text is parsed:
+// quickly, without the gigabytes and hours they would ask for.
+TEST(FormatWrite, ExtremeRepeatCountsAreRefusedAtOnce) {
+  const auto start = std::chrono::steady_clock::now();
+  // 21 nested groups of the count 2 around one character: 2^21 characters.
+  std::string nested = "(";
+  for (int k = 0; k < 21; ++k) nested += "2(";
+  nested += "'a'" + std::string(21, ')') + ")";
+  for (const std::string& text : {std::string("(100000000x,'a')"), std::string("(100000000('ab'))"),
+                                  std::string("(i100000000)"), std::string("(3I22222 000I7)"),
+                                  std::string("(100000000(100000000('a')))"), std::string("(100000000(100000000(1x)))"),
+                                  std::string("(1048577x,'a')"), std::string("(1025(1025x))"), nested,
+                                  std::string("(1048577/)"), std::string("(1048577(:))"), std::string("(f1048577.3)"),
+                                  std::string("(a1048577)")}) {
+    try {
+      const format f(text);
+      ADD_FAILURE() << text << " was taken";
+    } catch (const format_error& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("one pass through it is longer than")) << text;
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(text)) << text;
+    }
+  }
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  // Up to the bound a layout is taken, and a long line is written.
+  std::string out;
+  qor::fmt::write(out, format("(1048575x,'a')"), std::span<const item>());
+  EXPECT_EQ(out.size(), 1048577u);
+  const std::vector<item> items(150, item(1.5));
+  out.clear();
+  qor::fmt::write(out, format("(100(150f10.3))"), items);
+  std::string line;
+  for (int k = 0; k < 150; ++k) line += "     1.500";
+  EXPECT_EQ(out, line + "\n");
 }
 }  // namespace
