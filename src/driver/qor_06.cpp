@@ -4,6 +4,10 @@
 
 #include "driver/qor_06.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
 #include "shared/errors.hpp"
 #include "shared/input.hpp"
 #include "shared/io.hpp"
@@ -159,6 +163,7 @@ void select_entries(run_context& ctx, main_selection& sel, bool use_default) {
   static const fmt::format f_no("(A)");
   static const fmt::format f_bad("(1X,A,I6,A,I3,A)");
   static const fmt::format f_twice("(1X,A,I6,A)");
+  static const fmt::format f_beyond("(1X,A,1X,A,A,I3,A)");
 
   auto take_default = [&] {
     sel.nm_files = 1;
@@ -177,12 +182,27 @@ void select_entries(run_context& ctx, main_selection& sel, bool use_default) {
     WRITE(ctx, 6, f_no, " sellected stop execution by \"no\":");
     throw planned_stop{0};
   }
+  // A number beyond the integer range has the integer form 0 (INPUT); it is
+  // an entry number outside the list all the same, not an empty answer.
+  const auto refuse_beyond_range = [&](int32_t j) {
+    const double t = std::trunc(ctx.in.rval[static_cast<std::size_t>(j - 1)]);
+    if (t >= static_cast<double>(std::numeric_limits<int32_t>::min()) &&
+        t <= static_cast<double>(std::numeric_limits<int32_t>::max()))
+      return;
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.0f", t);
+    WRITE(ctx, 6, f_beyond, " there is no entry Nr", std::string_view(digits), " in the list of", sel.nm_entries,
+          " entries");
+    throw planned_stop{0};
+  };
+  if (ctx.in.nm_numbers > 0) refuse_beyond_range(1);
   if (ctx.in.ival[0] == 0) {
     take_default();
     return;
   }
   sel.nm_files = ctx.in.nm_numbers;
   for (int32_t j = 1; j <= sel.nm_files; ++j) {
+    refuse_beyond_range(j);
     const int32_t k = ctx.in.ival[static_cast<std::size_t>(j - 1)];
     if (k < 1 || k > sel.nm_entries) {
       WRITE(ctx, 6, f_bad, " there is no entry Nr", k, " in the list of", sel.nm_entries, " entries");

@@ -175,6 +175,8 @@ TEST(MainSelection, AnswersChooseTheEntries) {
       {"3 1\n", {3, 1}},
       {"2\n", {2}},
       {"0 2\n", {3}},  // a leading 0: the default
+      {"0.5\n", {3}},  // truncated to 0: the default
+      {"0 99999999999\n", {3}},  // a leading 0: the default, what follows is not read
       {"3,1\n", {3}},  // one word, no number: the default
       {"all\n", {3}},
       {"*comment\n1\n", {1}},  // a comment line is skipped and the next line read
@@ -345,6 +347,13 @@ TEST(MainSelection, StopsBeforeAnyRunLog) {
       {three, "21\n", "  there is no entry Nr    21 in the list of  3 entries"},
       {three, "-1\n", "  there is no entry Nr    -1 in the list of  3 entries"},
       {three, "2 0\n", "  there is no entry Nr     0 in the list of  3 entries"},
+      // Numbers beyond the integer range (their integer form is 0) are
+      // entry numbers outside the list too, not an empty answer.
+      {three, "99999999999\n", "  there is no entry Nr 99999999999 in the list of  3 entries"},
+      {three, "2147483648\n", "  there is no entry Nr 2147483648 in the list of  3 entries"},
+      {three, "-2147483649\n", "  there is no entry Nr -2147483649 in the list of  3 entries"},
+      {three, "1234567890123.7\n", "  there is no entry Nr 1234567890123 in the list of  3 entries"},
+      {three, "2 99999999999\n", "  there is no entry Nr 99999999999 in the list of  3 entries"},
       {three, "1 3 1\n", "  the entry Nr     1 is selected twice"},
   };
   for (const auto& r : rows) {

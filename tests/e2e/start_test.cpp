@@ -115,6 +115,7 @@ TEST(Start, PlannedStopsBeforeTheRunLog) {
       {"* comments only\n", "\n", "  wrong name or empty file:"},
       {three, "now\n", " sellected stop execution by \"no\":\n"},
       {three, "5\n", "  there is no entry Nr     5 in the list of  3 entries\n"},
+      {three, "99999999999\n", "  there is no entry Nr 99999999999 in the list of  3 entries\n"},
       {three, "2 2\n", "  the entry Nr     2 is selected twice\n"},
   };
   for (const auto& rw : rows) {
