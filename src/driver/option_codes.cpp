@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -137,7 +138,6 @@ void add_elim_interval(args& a, double start, double end) {
 // ---------------------------------------------------------------------------
 // Simple handlers: one value each.
 
-void code_3(args& a) { a.rec.nmdata_max = a.i(1); }
 void code_5(args& a) { a.rec.channel(1, a.f()) = a.i(1); }
 void code_13(args& a) {
   a.com.ind_freq_weights = a.i(1);
@@ -403,7 +403,32 @@ void code_24(args& a) {
   if (a.com.moving_elim[3] == 0) a.com.moving_elim[3] = a.com.moving_elim[2];
 }
 
+// The number as the message shows it ("2000000000", "100.5").
+std::string number_text(double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", x);
+  return buf;
+}
+
+// Most data per file, and the length of the merged series: every array of
+// the data input is sized by it.  The value is tested as a real, so that a
+// number beyond the integer range is refused too.
+void code_3(args& a) {
+  if (!(a.x(1) >= 1.0 && a.x(1) <= lim::data_per_series)) {
+    refuse(a.ctx, code_text(a.ln.code) + " nmdata_max " + number_text(a.x(1)) + " is outside 1 to " +
+                      std::to_string(lim::data_per_series) + " (20 files of 1000000 data), the line is dropped");
+    return;
+  }
+  a.rec.nmdata_max = a.i(1);
+}
+
+// Iterations: the residual files of the passes are numbered with two digits.
 void code_26(args& a) {
+  if (a.x(1) > lim::iterations) {
+    refuse(a.ctx, code_text(a.ln.code) + " " + number_text(a.x(1)) + " iterations are more than " +
+                      std::to_string(lim::iterations) + " (residfn_00.dat to residfn_99.dat), the line is dropped");
+    return;
+  }
   a.rec.nm_iter = a.i(1);
   if (a.n() == 3) {
     a.com.main_elimin_1 = a.i(2);

@@ -43,6 +43,8 @@ inline constexpr int jumps = 20;
 inline constexpr int z_channels = 6;
 inline constexpr int z_channel_names = 10;
 inline constexpr int control_words = 200;
+inline constexpr int data_per_series = 20000000;  // nmdata_max: 20 files of the readers' 1,000,000 data
+inline constexpr int iterations = 99;             // nm_iter: residual files residfn_00 .. residfn_99
 }  // namespace opt_limits
 
 // Per data file: longitude (stored negated), latitude, height in metres,

@@ -40,6 +40,9 @@ const option_case cases[] = {
     {"2 data format word", {{2, "UNF"}}, "",
      [](const option_state& s) { EXPECT_EQ(s.rec.data_format_word, "UNF       "); }},
     {"3 data per file", {{3, "120000"}}, "", [](const option_state& s) { EXPECT_EQ(s.rec.nmdata_max, 120000); }},
+    {"3 data per file, 20 files of 1000000", {{3, "20000000"}}, "",
+     [](const option_state& s) { EXPECT_EQ(s.rec.nmdata_max, 20000000); }},
+    {"26 iterations, 99 at most", {{26, "99"}}, "", [](const option_state& s) { EXPECT_EQ(s.rec.nm_iter, 99); }},
     {"4 columns, 0 keeps", {{4, "5"}, {4, "0"}}, "", [](const option_state& s) { EXPECT_EQ(s.rec.nm_inp_columns, 5); }},
     {"5 analysed column per file", {{5, "3", 2}}, "",
      [](const option_state& s) {

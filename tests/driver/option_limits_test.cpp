@@ -135,6 +135,30 @@ const limit_case cases[] = {
     {"90 band number 13", {}, "", {90, "12 13"}, "\n",
      " option code  90: band numbers 1 to 12 only, the line is dropped\n" + ask,
      [](const option_state& s) { EXPECT_EQ(s.com.nr_regr_groups[12], 0); }},
+    {"3 data per file past 20 files of 1000000", {{3, "120000"}}, "", {3, "20000001"}, "\n",
+     " option code   3: nmdata_max 20000001 is outside 1 to 20000000 (20 files of 1000000 data), the line is dropped\n" +
+         ask,
+     [](const option_state& s) { EXPECT_EQ(s.rec.nmdata_max, 120000); }},
+    {"3 data per file beyond the integer range", {}, "", {3, "2000000000000"}, "\n",
+     " option code   3: nmdata_max 2000000000000 is outside 1 to 20000000 (20 files of 1000000 data), the line is "
+     "dropped\n" +
+         ask,
+     [](const option_state& s) { EXPECT_EQ(s.rec.nmdata_max, 60000); }},
+    {"3 no data per file", {}, "", {3, "0.5"}, "\n",
+     " option code   3: nmdata_max 0.5 is outside 1 to 20000000 (20 files of 1000000 data), the line is dropped\n" + ask,
+     [](const option_state& s) { EXPECT_EQ(s.rec.nmdata_max, 60000); }},
+    {"26 iterations past 99", {{26, "3 2 4"}}, "\n", {26, "100 5 6"}, "\n",
+     " option code  26: 100 iterations are more than 99 (residfn_00.dat to residfn_99.dat), the line is dropped\n" + ask,
+     [](const option_state& s) {
+       EXPECT_EQ(s.rec.nm_iter, 3);
+       EXPECT_EQ(s.com.main_elimin_1, 2);
+       EXPECT_EQ(s.com.main_elimin_2, 4);
+     }},
+    {"26 iterations beyond the integer range", {}, "", {26, "2147483648"}, "\n",
+     " option code  26: 2147483648 iterations are more than 99 (residfn_00.dat to residfn_99.dat), the line is "
+     "dropped\n" +
+         ask,
+     [](const option_state& s) { EXPECT_EQ(s.rec.nm_iter, 0); }},
     {"46 bands past 48", {{46, "15", 48}}, "", {46, "20"}, "\n",
      " option code  46: no more than 48 filter frequencies, the line is dropped\n" + ask,
      [](const option_state& s) { EXPECT_EQ(s.rec.nmomegas, 48); }},
