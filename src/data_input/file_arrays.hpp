@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "shared/allocate.hpp"
+
 namespace qor {
 
 struct file_arrays {
@@ -35,10 +37,12 @@ struct file_arrays {
     nmdata_dim = nmdata;
     nm_columns = ncolumns;
     nmblocks_dim = nmblocks;
-    file_values.assign(static_cast<std::size_t>(nmdata) * static_cast<std::size_t>(ncolumns), 0.0);
-    file_thr.assign(static_cast<std::size_t>(nmdata), 0.0);
-    file_itime.assign(static_cast<std::size_t>(nmdata), 0);
-    block_table.assign(2 * static_cast<std::size_t>(nmblocks), 0);
+    const auto n = static_cast<std::size_t>(nmdata);
+    allocate_array(file_values, n * static_cast<std::size_t>(ncolumns), 0.0, "file_values, the values of one data file");
+    allocate_array(file_thr, n, 0.0, "file_thr, the epochs of one data file");
+    allocate_array(file_itime, n, int32_t{0}, "file_itime, the time corrections of one data file");
+    allocate_array(block_table, 2 * static_cast<std::size_t>(nmblocks), int32_t{0},
+                   "block_table, the blocks of one data file");
     nmdata_file = 0;
     nmblocks_file = 0;
   }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "shared/allocate.hpp"
+
 namespace qor {
 
 void data_series::allocate(int32_t nmdata, int32_t nchannels, int32_t nmblocks_max, int32_t nfiles,
@@ -15,13 +17,15 @@ void data_series::allocate(int32_t nmdata, int32_t nchannels, int32_t nmblocks_m
   nm_z_dim = std::max<int32_t>(nm_z_channels, 0);
   nmdata_z = nm_z_channels > 0 ? nmdata : 1;
   const auto n = static_cast<std::size_t>(nmdata);
-  yobs.assign(n * static_cast<std::size_t>(nchannels), 0.0f);
-  thr_data.assign(n, 0.0);
-  itime_corr.assign(n, 0);
-  zobs.assign(static_cast<std::size_t>(nm_z_dim + 1) * static_cast<std::size_t>(nmdata_z), 0.0f);
-  zobs_work.assign(static_cast<std::size_t>(nm_z_dim + 1), 0.0f);
-  block_windows.assign(2 * static_cast<std::size_t>(nmblocks_max), 0);
-  file_blocks.assign(2 * static_cast<std::size_t>(nfiles), 0);
+  allocate_array(yobs, n * static_cast<std::size_t>(nchannels), 0.0f, "yobs, the channels of the data series");
+  allocate_array(thr_data, n, 0.0, "thr_data, the epochs of the data series");
+  allocate_array(itime_corr, n, int32_t{0}, "itime_corr, the time corrections of the data series");
+  allocate_array(zobs, static_cast<std::size_t>(nm_z_dim + 1) * static_cast<std::size_t>(nmdata_z), 0.0f,
+                 "zobs, the extra channels of the data series");
+  allocate_array(zobs_work, static_cast<std::size_t>(nm_z_dim + 1), 0.0f, "the work array of the extra channels");
+  allocate_array(block_windows, 2 * static_cast<std::size_t>(nmblocks_max), int32_t{0},
+                 "block_windows, the blocks of the data series");
+  allocate_array(file_blocks, 2 * static_cast<std::size_t>(nfiles), int32_t{0}, "file_blocks, the blocks of each file");
   window_table.clear();
   window_flags.clear();
   channel_names.fill(std::string(20, ' '));

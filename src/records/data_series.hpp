@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/allocate.hpp"
+
 
 namespace qor {
 
@@ -76,8 +78,8 @@ struct data_series {
   void allocate(int32_t nmdata, int32_t nchannels, int32_t nmblocks_max, int32_t nfiles, int32_t nm_z_channels);
   // Sizes the window table and the flags for n windows.
   void allocate_windows(int32_t n) {
-    window_table.assign(3 * static_cast<std::size_t>(n), 0);
-    window_flags.assign(static_cast<std::size_t>(n), 0);
+    allocate_array(window_table, 3 * static_cast<std::size_t>(n), int32_t{0}, "window_table, the time windows");
+    allocate_array(window_flags, static_cast<std::size_t>(n), int32_t{0}, "window_flags, the flags of the time windows");
   }
   // Frees every table (when the analysis has returned).
   void release() { *this = data_series(); }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "records/unknowns_layout.hpp"
+#include "shared/allocate.hpp"
 
 namespace qor {
 
@@ -60,18 +61,19 @@ struct solution_record {
     nmwindows = nm_windows;
     const auto n = static_cast<std::size_t>(l.nunkn);
     const auto np = static_cast<std::size_t>(l.npacked);
-    xunkn.assign(n, 0.0);
-    msd_unkn.assign(n, 0.0);
-    aty.assign(n, 0.0);
-    nmat_packed.assign(np, 0.0);
-    nmat_backup.assign(np, 0.0);
-    rtri.assign(np, 0.0);
-    window_elim_flags.assign(static_cast<std::size_t>(nm_windows), 0);
-    window_noise.assign(static_cast<std::size_t>(nm_windows), 0.0);
+    const auto nw = static_cast<std::size_t>(nm_windows);
+    allocate_array(xunkn, n, 0.0, "xunkn, the unknowns");
+    allocate_array(msd_unkn, n, 0.0, "msd_unkn, the mean square deviations of the unknowns");
+    allocate_array(aty, n, 0.0, "aty, the right side of the normal equations");
+    allocate_array(nmat_packed, np, 0.0, "nmat_packed, the normal matrix");
+    allocate_array(nmat_backup, np, 0.0, "nmat_backup, the copy of the normal matrix");
+    allocate_array(rtri, np, 0.0, "rtri, the triangular factor of the normal matrix");
+    allocate_array(window_elim_flags, nw, int32_t{0}, "window_elim_flags, the elimination flags of the windows");
+    allocate_array(window_noise, nw, 0.0, "window_noise, the noise of the windows");
     ratio_cln_wn.fill(1.0);
     const std::size_t per_window = static_cast<std::size_t>(nr_filt + 1);
-    amat_rows.assign(n * per_window * static_cast<std::size_t>(nm_windows), 0.0F);
-    amat_rhs.assign(per_window * static_cast<std::size_t>(nm_windows), 0.0F);
+    allocate_array(amat_rows, n * per_window * nw, 0.0F, "amat_rows, the observation rows of all windows");
+    allocate_array(amat_rhs, per_window * nw, 0.0F, "amat_rhs, the observed filtered numbers of all windows");
   }
 
   // First of the nunkn values of the row of window w (1..) and filter j (0..).

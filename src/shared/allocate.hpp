@@ -1,0 +1,35 @@
+// Arrays whose lengths come from options and files (the data series, the
+// reading arrays of a data file, the normal equations and the store of the
+// observation rows).
+//
+// allocate_array sizes `v` to n values, each `value`.  When the memory does
+// not hold the array, or its length is beyond what an array can have, the
+// run ends with a run-time error (io_error) whose message names the array
+// (`what`, for example "file_values, the values of one data file"), its
+// number of values and its size in bytes, instead of an anonymous
+// std::bad_alloc.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace qor {
+
+// Throws the io_error of a failed allocation of n values of value_size bytes.
+[[noreturn]] void no_memory(std::string_view what, std::size_t n, std::size_t value_size);
+
+template <class T>
+void allocate_array(std::vector<T>& v, std::size_t n, const T& value, std::string_view what) {
+  try {
+    v.assign(n, value);
+  } catch (const std::bad_alloc&) {
+    no_memory(what, n, sizeof(T));
+  } catch (const std::length_error&) {
+    no_memory(what, n, sizeof(T));
+  }
+}
+
+}  // namespace qor
