@@ -8,6 +8,7 @@
 #include "driver/run_main.hpp"
 
 int main() {
+  if (!qor::open_standard_descriptors(std::cerr)) return 1;
   std::ios::sync_with_stdio(false);
   qor::run_context ctx(std::cin, std::cout);
   return qor::run_main(ctx, std::cerr, qor::MAIN_QOR_06);

@@ -2,6 +2,11 @@
 
 #include "driver/run_main.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
 #include <ostream>
 
 #include "shared/errors.hpp"
@@ -30,6 +35,21 @@ int fail(run_context& ctx, std::ostream& errors, const std::string& message) {
 
 }  // namespace
 
+bool open_standard_descriptors(std::ostream& errors) {
+  bool output_closed = false;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() returns the lowest free descriptor: this one.
+    if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return false;
+    if (fd == 1) output_closed = true;
+  }
+  if (output_closed) {
+    errors << "qor06: run-time error: the standard output (the console) is closed" << std::endl;
+    return false;
+  }
+  return true;
+}
+
 int run_main(run_context& ctx, std::ostream& errors, const std::function<void(run_context&)>& body) {
   try {
     body(ctx);
@@ -42,6 +62,10 @@ int run_main(run_context& ctx, std::ostream& errors, const std::function<void(ru
       return fail(ctx, errors, e.what());
     }
     return s.status;
+  } catch (const std::bad_alloc&) {
+    // An allocation that allocate_array does not make (a small one, when
+    // the memory is exhausted already).
+    return fail(ctx, errors, "no memory left for the run: an allocation failed (std::bad_alloc)");
   } catch (const std::exception& e) {
     return fail(ctx, errors, e.what());
   }

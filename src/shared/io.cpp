@@ -78,6 +78,7 @@ void put_text(run_context& ctx, int32_t unit, std::string_view text, std::string
     const std::string_view last = end.empty() ? text : end;
     ctx.console_line_open = last.back() != '\n';
     if (ctx.console_line_open) ctx.console.flush();
+    ctx.check_console();
     return;
   }
   if (unit == 7 && !ctx.run_log_open()) return;  // no run log yet
@@ -122,6 +123,7 @@ std::string unit_name(run_context& ctx, int32_t unit) {
 bool read_record(run_context& ctx, int32_t unit, std::string& line) {
   if (unit == 5) {
     ctx.console.flush();
+    ctx.check_console();
     if (!std::getline(ctx.keyboard, line))
       throw io_error("end of keyboard input (after line " + std::to_string(ctx.keyboard_lines) + ")");
     ++ctx.keyboard_lines;

@@ -2,7 +2,9 @@
 
 #include "shared/run_context.hpp"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <istream>
 #include <ostream>
@@ -60,12 +62,27 @@ unit_file& run_context::file(int32_t unit) {
 
 void run_context::flush_all() {
   console.flush();
+  check_console();
   for (auto& [unit, f] : units) f->flush();
+}
+
+void run_context::check_console() const {
+  if (console.good()) return;
+  const int err = errno;
+  throw io_error(std::string("write error on the console (standard output): ") +
+                 (err != 0 ? std::strerror(err) : "the output stream failed"));
 }
 
 void run_context::close_all() {
   console.flush();
   std::string failure;
+  if (!console.good()) {
+    try {
+      check_console();
+    } catch (const io_error& e) {
+      failure = e.what();
+    }
+  }
   for (auto& [unit, f] : units) {
     try {
       f->close();

@@ -102,10 +102,14 @@ struct run_context {
   bool has_unit(int32_t unit) const;
   unit_file& file(int32_t unit);  // throws io_error for a unit not open
   bool run_log_open() const { return has_unit(7); }
-  void close_all();  // flushes and closes every file
+  void close_all();  // flushes and closes every file (the console too: see check_console)
   // Flushes every open file; the first that cannot be written throws
   // io_error naming it (the files stay open).
   void flush_all();
+  // A console that can no longer be written (standard output on a full disk,
+  // or a broken pipe) is a run-time error: io_error with the platform's
+  // message.  Called after every write and flush of the console.
+  void check_console() const;
 };
 
 }  // namespace qor

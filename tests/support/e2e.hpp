@@ -123,11 +123,15 @@ class e2e_folder {
 
   // Runs the program in the working folder with `answers` on standard input.
   // A run that does not end within `timeout_seconds` is killed (status -1).
-  e2e_result run(const std::string& answers, int timeout_seconds = 120) const {
+  // `stdout_to` replaces the capture of standard output by a redirection of
+  // the shell ("> /dev/full", ">&-"); the console text is then empty.
+  e2e_result run(const std::string& answers, int timeout_seconds = 120, const std::string& stdout_to = "") const {
     const auto in = root_ / "stdin.txt", out = root_ / "stdout.txt", err = root_ / "stderr.txt";
     std::ofstream(in, std::ios::binary) << answers;
+    std::ofstream(out, std::ios::binary).flush();
     const std::string command = "cd " + quote(work_.string()) + " && timeout " + std::to_string(timeout_seconds) + " " +
-                                quote(QOR_PROGRAM) + " < " + quote(in.string()) + " > " + quote(out.string()) + " 2> " +
+                                quote(QOR_PROGRAM) + " < " + quote(in.string()) + " " +
+                                (stdout_to.empty() ? "> " + quote(out.string()) : stdout_to) + " 2> " +
                                 quote(err.string());
     const int rc = std::system(command.c_str());
     e2e_result r;
