@@ -16,9 +16,16 @@ namespace qor {
 
 namespace {
 
+#ifdef QOR_FUZZ_BUILD
+// The fuzz build reads and writes in small blocks: short inputs then reach
+// the growth of the line buffer, and each of the many inputs stays quick.
+constexpr std::size_t stream_buffer_size = std::size_t{1} << 12;
+constexpr std::size_t line_block_size = std::size_t{1} << 8;
+#else
 constexpr std::size_t stream_buffer_size = std::size_t{1} << 18;
-constexpr uint32_t large_record = uint32_t{1} << 20;
 constexpr std::size_t line_block_size = std::size_t{1} << 20;
+#endif
+constexpr uint32_t large_record = uint32_t{1} << 20;
 
 // Bytes of the file after the present position (0 when unknown).
 uint64_t bytes_left(std::FILE* f) {
