@@ -333,9 +333,14 @@ void check_pass_size(std::string_view text, const parsed_format& pf) {
       case op::literal: width = e.len; break;
       case op::blanks: width = static_cast<std::uint64_t>(e.w); break;
       case op::integer:
-      case op::fixed:
       case op::text:
         width = e.w > 0 ? static_cast<std::uint64_t>(e.w) : 0;  // A without width: the item's text
+        count = rep;
+        break;
+      case op::fixed:
+        // F0.d writes its natural length: the decimals, the point and up to
+        // 309 digits before it.
+        width = e.w > 0 ? static_cast<std::uint64_t>(e.w) : static_cast<std::uint64_t>(e.d) + 311;
         count = rep;
         break;
       case op::slash:

@@ -259,8 +259,10 @@ bool emit_fixed(std::string& out, bool neg, const char* digits, std::size_t n, i
 bool try_fixed(std::string& out, double v, int w, int d) {
   const bool neg = std::signbit(v);
   const double a = std::fabs(v);
-  // An integer part of more than w digits can never fit.
+  // An integer part of more than w digits can never fit, nor d decimals
+  // with their point in w <= d columns (asterisks, without making the digits).
   if (w > 0 && w < static_cast<int>(powers_of_ten.size()) && a >= powers_of_ten[w]) return false;
+  if (w > 0 && d >= w) return false;
   std::array<char, 128> small;
   if (a < 1e60 && d <= 60) {
     const std::size_t n = fixed_digits(small.data(), small.size(), a, d);

@@ -290,7 +290,7 @@ TEST(FormatWrite, ExtremeRepeatCountsAreRefusedAtOnce) {
                                   std::string("(100000000(100000000('a')))"), std::string("(100000000(100000000(1x)))"),
                                   std::string("(1048577x,'a')"), std::string("(1025(1025x))"), nested,
                                   std::string("(1048577/)"), std::string("(1048577(:))"), std::string("(f1048577.3)"),
-                                  std::string("(a1048577)")}) {
+                                  std::string("(a1048577)"), std::string("(f0.2000000)")}) {
     try {
       const format f(text);
       ADD_FAILURE() << text << " was taken";
@@ -310,5 +310,17 @@ TEST(FormatWrite, ExtremeRepeatCountsAreRefusedAtOnce) {
   std::string line;
   for (int k = 0; k < 150; ++k) line += "     1.500";
   EXPECT_EQ(out, line + "\n");
+}
+
+// More decimals than the field has columns never fit: asterisks, at once
+// (gfortran 12 writes F12.50 of 1.5 as 12 asterisks too), also for a count
+// of decimals in the millions.
+TEST(FormatWrite, DecimalsWiderThanTheFieldGiveAsterisksAtOnce) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(qor::fmt::write(format("(F12.50)"), 1.5), "************\n");
+  EXPECT_EQ(qor::fmt::write(format("(3F12.94303559)"), 1.5, -2.0, 0.0), std::string(36, '*') + "\n");
+  EXPECT_EQ(qor::fmt::write(format("(F4.4)"), 0.5), "****\n");
+  EXPECT_EQ(qor::fmt::write(format("(F5.4)"), 0.5), ".5000\n");
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
 }
 }  // namespace
