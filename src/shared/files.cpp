@@ -17,10 +17,11 @@ namespace qor {
 namespace {
 
 #ifdef QOR_FUZZ_BUILD
-// The fuzz build reads and writes in small blocks: short inputs then reach
-// the growth of the line buffer, and each of the many inputs stays quick.
+// The fuzz build reads and writes in smaller blocks: under AddressSanitizer
+// the buffers of a megabyte of every file opened cost more than the whole
+// run of a short input.
 constexpr std::size_t stream_buffer_size = std::size_t{1} << 12;
-constexpr std::size_t line_block_size = std::size_t{1} << 8;
+constexpr std::size_t line_block_size = std::size_t{1} << 17;
 #else
 constexpr std::size_t stream_buffer_size = std::size_t{1} << 18;
 constexpr std::size_t line_block_size = std::size_t{1} << 20;
