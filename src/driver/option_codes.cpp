@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -401,13 +400,6 @@ void code_23(args& a) {
 void code_24(args& a) {
   for (int k = 1; k <= 4; ++k) a.com.moving_elim[at(k)] = a.i(k);
   if (a.com.moving_elim[3] == 0) a.com.moving_elim[3] = a.com.moving_elim[2];
-}
-
-// The number as the message shows it ("2000000000", "100.5").
-std::string number_text(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", x);
-  return buf;
 }
 
 // Most data per file, and the length of the merged series: every array of
