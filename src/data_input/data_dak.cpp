@@ -43,6 +43,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -285,8 +286,11 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       }
       read_record_fields();
 
-      // The value window on the raw first value, then the thinning.
-      if (IGELE(opt.thr_select_max, v[0]) <= 0 && IGELE(v[0], opt.thr_select_min) <= 0) continue;
+      // The value window on the raw first value, then the thinning.  A first
+      // value that is no number is not dropped by the window: storing it
+      // refuses it.
+      if (IGELE(opt.thr_select_max, v[0]) <= 0 && IGELE(v[0], opt.thr_select_min) <= 0 && !std::isnan(v[0]))
+        continue;
       if (thinning && static_cast<double>(RAN1(ctx.random, thin_seed)) > opt.prob_thinning) continue;
 
       try {

@@ -203,6 +203,10 @@ TEST(ReaderEdges, ValuesThatAreNoNumbers) {
       {"NaN in column 2", "DAK",
        marker_file(marker_record(hour_text(0), {"1", "2"}) + marker_record(hour_text(1), {"1", "NaN"})), "nan", 5},
       {"-Infinity in column 2", "DAK", marker_file(marker_record(hour_text(0), {"1", "-Infinity"})), "-inf", 4},
+      // The value window looks at column 1: a NaN there is refused, not
+      // taken for a value outside the window and dropped.
+      {"NaN in column 1", "DAK",
+       marker_file(marker_record(hour_text(0), {"1", "2"}) + marker_record(hour_text(1), {"NaN", "2"})), "nan", 5},
       {"beyond the reals after the factor", "DAK",
        marker_file(marker_record(hour_text(0), {"1.0e+10"}), "1.0e+300|1.0|0.0"), "inf", 4},
   };
