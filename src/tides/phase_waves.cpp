@@ -8,6 +8,7 @@
 #include "shared/calendar.hpp"
 #include "shared/prints.hpp"
 #include "tides/phase.hpp"
+#include "tides/reduce_degrees.hpp"
 
 namespace qor {
 
@@ -67,7 +68,7 @@ void compute_arguments(const tide_settings& ts, phase_state& st, const phase_req
   const auto a1 = astro_arguments(t1, rq.thr_of_day + 24.0, longitude, ts.ind_fix_perigee);
   for (std::size_t i = 0; i < 8; ++i) {
     st.rate_astro[i] = a1[i] - a0[i];
-    st.arg_astro[i] = ts.ind_listtides != 0 ? a0[i] : std::fmod(a0[i], 360.0);
+    st.arg_astro[i] = ts.ind_listtides != 0 ? a0[i] : reduce_degrees(a0[i]);
   }
   st.tcent_mid = t.tcent_mid;
   st.thr_j2000 = t.T * hours_per_century;
@@ -111,13 +112,13 @@ void recompute_waves(run_context& ctx, const tide_settings& ts, wave_table& wave
       waves.wangv_waves[i] = speed;
       if (A < 0.0) {
         A = -A;
-        phase = std::fmod(phase + 180.0, 360.0);
+        phase = reduce_degrees(phase + 180.0);
       }
     }
 
     // 3., 4. Phase in [0,360); the first computation of the run keeps it as
     // the phase at the time origin.
-    phase = std::fmod(phase, 360.0);
+    phase = reduce_degrees(phase);
     if (phase < 0.0) phase += 360.0;
     if (take_phase0) waves.phase0_waves[i] = static_cast<float>(phase);
 
@@ -175,20 +176,28 @@ void recompute_waves(run_context& ctx, const tide_settings& ts, wave_table& wave
   if (take_phase0) st.phase0_taken = true;
 }
 
-void advance_waves(wave_table& waves, int32_t nr_first_wave, int32_t nr_last_wave) {
-  const int32_t last = std::min(nr_last_wave, waves.nmwaves);
-  float* ac = waves.ac_waves.data();
-  float* as = waves.as_waves.data();
-  const float* cr = waves.cr_waves.data();
-  const float* sr = waves.sr_waves.data();
-  for (int32_t n = std::max(nr_first_wave, 1); n <= last; ++n) {
-    const std::size_t i = static_cast<std::size_t>(n - 1);
+namespace {
+
+// The rotation of waves [begin, end): the four arrays never overlap, which
+// lets the compiler take several waves per instruction.
+void rotate_waves(float* __restrict ac, float* __restrict as, const float* __restrict cr,
+                  const float* __restrict sr, std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
     // Rotation by speed x tstep, in double precision, stored in single.
-    const double t = ac[i];
-    const double s = as[i];
-    ac[i] = static_cast<float>(t * cr[i] - s * sr[i]);
-    as[i] = static_cast<float>(s * cr[i] + t * sr[i]);
+    const double t = ac[i], s = as[i], c = cr[i], r = sr[i];
+    ac[i] = static_cast<float>(t * c - s * r);
+    as[i] = static_cast<float>(s * c + t * r);
   }
+}
+
+}  // namespace
+
+void advance_waves(wave_table& waves, int32_t nr_first_wave, int32_t nr_last_wave) {
+  const int32_t first = std::max(nr_first_wave, 1);
+  const int32_t last = std::min(nr_last_wave, waves.nmwaves);
+  if (last < first) return;
+  rotate_waves(waves.ac_waves.data(), waves.as_waves.data(), waves.cr_waves.data(), waves.sr_waves.data(),
+               static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last));
 }
 
 }  // namespace qor

@@ -22,16 +22,44 @@ int32_t theosig_last_wave(const wave_table& waves, int32_t nm_added_groups) {
   return std::min(theosig_wave_limit, catalogue);
 }
 
-double theoretical_signal(const wave_table& waves, int32_t first, int32_t last) {
+signal_waves signal_wave_runs(const wave_table& waves, int32_t first, int32_t last) {
+  signal_waves sw;
   const int32_t n_last = std::min(last, waves.nmwaves_dim);
-  const float* ac = waves.ac_waves.data();
   const int32_t* kdeg = waves.kdeg_waves.data();
+  int32_t n = std::max(first, 1);
+  while (n <= n_last) {
+    while (n <= n_last && kdeg[n - 1] >= 5) ++n;
+    const int32_t begin = n - 1;
+    while (n <= n_last && kdeg[n - 1] < 5) ++n;
+    if (n - 1 > begin) sw.runs.push_back({begin, n - 1});
+  }
+  return sw;
+}
+
+double theoretical_signal(const wave_table& waves, const signal_waves& sw) {
+  const float* ac = waves.ac_waves.data();
   double s = 0.0;
-  for (int32_t n = std::max(first, 1); n <= n_last; ++n) {
-    const std::size_t i = static_cast<std::size_t>(n - 1);
-    if (kdeg[i] < 5) s += ac[i];
+  for (const auto& run : sw.runs) {
+    // Four partial sums: the additions of one wave do not wait for those of
+    // the wave before.
+    const float* a = ac + run[0];
+    const std::size_t count = static_cast<std::size_t>(run[1] - run[0]);
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      s0 += a[i];
+      s1 += a[i + 1];
+      s2 += a[i + 2];
+      s3 += a[i + 3];
+    }
+    for (; i < count; ++i) s0 += a[i];
+    s += (s0 + s1) + (s2 + s3);
   }
   return s;
+}
+
+double theoretical_signal(const wave_table& waves, int32_t first, int32_t last) {
+  return theoretical_signal(waves, signal_wave_runs(waves, first, last));
 }
 
 namespace {
@@ -53,6 +81,7 @@ struct theosig_run {
   int32_t nrwfirst = 1;  // the wave range of the sums
   int32_t nrwlast = 1;
   bool range_told = false;  // what the range leaves out is told once
+  signal_waves summed{};    // the waves of that range that enter the signal
   int32_t unit_theosig = 0;
   idate6_t last_date{};  // the date computed last (zeros when none)
   double thr_last = 0.0; // its epoch
@@ -84,6 +113,7 @@ void phase_at_epoch(theosig_run& r, double thr, int32_t first, int32_t last, dou
 void set_sum_range(theosig_run& r) {
   r.nrwfirst = std::max(r.rq.nrfist_theosig, 1);
   r.nrwlast = theosig_last_wave(r.waves, r.ts.nm_added_groups);
+  r.summed = signal_wave_runs(r.waves, r.nrwfirst, r.nrwlast);
   if (r.range_told) return;
   r.range_told = true;
   const int32_t catalogue = r.waves.nmwaves - std::clamp(r.ts.nm_added_groups, 0, r.waves.nmwaves);
@@ -124,7 +154,7 @@ void absolute_gravity(theosig_run& r) {
     // Readings lie apart: every one is computed afresh.
     r.nr_recursion_step = r.ts.nm_recursion + 2;
     phase_at_epoch(r, t, r.nrwfirst, r.nrwlast, 1.0);
-    const double s = theoretical_signal(r.waves, r.nrwfirst, r.nrwlast);
+    const double s = theoretical_signal(r.waves, r.summed);
     if (i > 0 && IGELE(t - t_prev, 2.0) > 0) write_line(ctx, unit, "");
     const idate6_t d = date_of(t);
     const double h = t - r.rq.t_origin;
@@ -200,7 +230,7 @@ void series(theosig_run& r) {
         }
         const idate6_t d = date_of(t);
         phase_at_epoch(r, t, r.nrwfirst, r.nrwlast, dt);
-        const double s = theoretical_signal(r.waves, r.nrwfirst, r.nrwlast);
+        const double s = theoretical_signal(r.waves, r.summed);
         r.last_date = d;
         r.thr_last = t;
         r.any_date = true;

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "records/tide_settings.hpp"
 #include "records/wave_table.hpp"
@@ -39,6 +40,18 @@ int32_t theosig_last_wave(const wave_table& waves, int32_t nm_added_groups);
 // 2 to 4 of the potential).  Unit of the data kind: nm/s^2 for gravity,
 // milliseconds of arc for tilt, nanostrain for strain.
 double theoretical_signal(const wave_table& waves, int32_t first, int32_t last);
+
+// The waves of first .. last whose degree is below 5, as runs [begin, end)
+// of consecutive indices into the per-wave vectors (wave n at index n - 1).
+// The degrees are fixed once the wave list exists, so a series finds its
+// runs once and sums them without a test per wave.
+struct signal_waves {
+  std::vector<std::array<int32_t, 2>> runs;
+};
+signal_waves signal_wave_runs(const wave_table& waves, int32_t first, int32_t last);
+// The same sum as above over the runs: four partial sums per run, so the
+// last digits may differ from a sum taken wave after wave.
+double theoretical_signal(const wave_table& waves, const signal_waves& sw);
 
 // What THEOSIG reads besides the waves and the station.
 struct theosig_request {

@@ -126,6 +126,29 @@ TEST(PhaseRecursion, AdvancesEachWaveBySpeedTimesStep) {
   }
 }
 
+// A recursion step turns the waves of its range and no other; a range past
+// the list ends with the list, an empty range turns nothing.
+TEST(PhaseRecursion, TurnsTheWavesOfItsRangeOnly) {
+  struct row {
+    int32_t first, last, turned_first, turned_last;
+  };
+  for (const row& r : std::vector<row>{{3, 5, 3, 5}, {1, 8, 1, 8}, {-2, 2, 1, 2}, {7, 2150, 7, 8}, {6, 5, 0, -1}}) {
+    tide_run run(small_catalogue());
+    run.call(t0, 1.0);
+    const auto w0 = run.waves;
+    advance_waves(run.waves, r.first, r.last);
+    for (int n = 1; n <= run.waves.nmwaves; ++n) {
+      const std::size_t i = static_cast<std::size_t>(n - 1);
+      const bool turned = n >= r.turned_first && n <= r.turned_last;
+      const double t = w0.ac_waves[i], s = w0.as_waves[i];
+      const float ac = turned ? static_cast<float>(t * w0.cr_waves[i] - s * w0.sr_waves[i]) : w0.ac_waves[i];
+      const float as = turned ? static_cast<float>(s * w0.cr_waves[i] + t * w0.sr_waves[i]) : w0.as_waves[i];
+      EXPECT_EQ(run.waves.ac_waves[i], ac) << "wave " << n << " range " << r.first << ".." << r.last;
+      EXPECT_EQ(run.waves.as_waves[i], as) << "wave " << n << " range " << r.first << ".." << r.last;
+    }
+  }
+}
+
 TEST(PhaseWaves, SpeedsAreRecomputedFromTheRates) {
   tide_run run(small_catalogue());
   run.call(876588.0);
