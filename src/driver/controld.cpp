@@ -24,7 +24,7 @@ controld_input::controld_input() {
   for (auto& t : outfolder_b_files) t = std::string(80, ' ');
 }
 
-void CONTROLD(run_context& ctx, const controld_input& in) {
+void CONTROLD(run_context& ctx, const controld_input& in, const run_stages& stages) {
   // The options live as long as the option reader: the data input, the
   // windows and the analysis run inside phase 3.
   auto st = std::make_unique<option_state>();
@@ -38,7 +38,7 @@ void CONTROLD(run_context& ctx, const controld_input& in) {
 
   CONTROLD_WORDS(ctx, *st);
   CONTROLD_OPTION_FILES(ctx, *st);
-  CONTROLD_PHASE3(ctx, *st);
+  CONTROLD_PHASE3(ctx, *st, stages);
 }
 
 // ---------------------------------------------------------------------------

@@ -52,9 +52,9 @@ struct run_stages {
 // The option reader and the run.  Reads the control-word list (cwords.inp),
 // writes its three listings, reads all_ini.inp and every selected control
 // file as option files and hands each option line to its handler, then runs
-// phase 3.  Returns when the analysis has returned (after "co" at its normal
-// end); planned ends throw planned_stop.
-void CONTROLD(run_context& ctx, const controld_input& in);
+// phase 3 with `stages`.  Returns when the analysis has returned (after "co"
+// at its normal end); planned ends throw planned_stop.
+void CONTROLD(run_context& ctx, const controld_input& in, const run_stages& stages = {});
 
 // Phase 1: the control-word list.  The source switch is set back to 0 (the
 // list is always cwords.inp in the old list form) and written to the run
