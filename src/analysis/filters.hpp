@@ -118,6 +118,9 @@ struct filter_outputs {
   // window centre.
   float resp(int32_t w, int32_t f, int32_t k) const { return filt_resp[resp_at(w, f, k)]; }
   float& resp(int32_t w, int32_t f, int32_t k) { return filt_resp[resp_at(w, f, k)]; }
+  // The responses of filter f (k as above) to all grouped waves, the first
+  // grouped wave first.
+  const float* resp_of_filter(int32_t f, int32_t k) const { return filt_resp.data() + resp_at(1, f, k); }
   double coef_saved(int32_t i, int32_t j) const { return filt_coef_saved[coef_at(i, j)]; }
   double& coef_saved(int32_t i, int32_t j) { return filt_coef_saved[coef_at(i, j)]; }
 

@@ -32,43 +32,6 @@ unknowns_layout layout_of_setup(const option_state& st, const analysis_setup& a)
   return make_unknowns_layout(c);
 }
 
-void normal_add_row(const float* row, double y, int32_t mxall, std::span<double> nmat_packed, std::span<double> aty,
-                    double& yty) {
-  yty += y * y;
-  for (int32_t k = 1; k <= mxall; ++k) {
-    const double rk = row[k - 1];
-    aty[static_cast<std::size_t>(k - 1)] += rk * y;
-    if (rk == 0.0) continue;
-    double* col = nmat_packed.data() + (static_cast<std::size_t>(k) * static_cast<std::size_t>(k) -
-                                        static_cast<std::size_t>(k)) / 2;
-    for (int32_t i = 1; i <= k; ++i) col[i - 1] += static_cast<double>(row[i - 1]) * rk;
-  }
-}
-
-void add_tidal_columns(float* row, const wave_table& waves, const filter_outputs& fo, int32_t j, bool evenly_spaced) {
-  for (int32_t i = waves.nrwfirst_allw; i <= waves.nrwlast_allw; ++i) {
-    const int32_t g = waves.group_of_wave[static_cast<std::size_t>(i - 1)];
-    if (g == 0) continue;
-    const int32_t ip = i - waves.nrwfirst_allw + 1;
-    const float P = waves.ac_waves[static_cast<std::size_t>(i - 1)];
-    const float Q = waves.as_waves[static_cast<std::size_t>(i - 1)];
-    const float C = fo.resp(ip, j, 1);
-    const float S = fo.resp(ip, j, 2);
-    float& x = row[2 * g - 2];
-    float& y = row[2 * g - 1];
-    if (evenly_spaced && j % 2 == 1) {
-      x -= S * Q;
-      y += S * P;
-    } else if (evenly_spaced) {
-      x += C * P;
-      y += C * Q;
-    } else {
-      x += C * P - S * Q;
-      y += C * Q + S * P;
-    }
-  }
-}
-
 int32_t weekday_slot(double thr) {
   const auto days = static_cast<int64_t>(std::floor(thr / 24.0));
   int64_t d = days % 7;
@@ -210,8 +173,8 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
   sol.nm_windows_used = 0;
 
   const station_span stations(rec.station.rows.data(), static_cast<std::size_t>(std::max(rec.nm_files, 1)));
-  const std::span<double> nmat(sol.nmat_packed);
-  const std::span<double> aty(sol.aty);
+  normal_rows sums(mxall, sol.nmat_packed, sol.aty, sol.yty);
+  tidal_columns tidal(a.waves);
   std::vector<double> zfilt(static_cast<std::size_t>(std::max(com.nm_z_channels, 0)), 0.0);
   static const fmt::format progress("(A,I6,A,I6,A,F8.3)");
 
@@ -278,6 +241,10 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
           phase_at(thr_window_mid, a.waves.nrwfirst_allw, a.waves.nrwlast_allw, a.twindow_shift, nr_file),
           a.nr_recursion_step);
 
+    // The rows of the window start at zero; the tidal columns of all its
+    // filters first.
+    tidal.add(sol.row(0, w), static_cast<std::size_t>(sol.nunkn), 0, nr_filt_last, a.waves, f.fo, even);
+
     double w_j = 1.0;
     for (int32_t j = 0; j <= nr_filt_last; ++j) {
       float* row = sol.row(j, w);
@@ -297,8 +264,6 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
           row[col] = static_cast<float>(std::sin(arg));
         }
       }
-
-      add_tidal_columns(row, a.waves, f.fo, j, even);
 
       if (a.nm_unkn_mch > 0) {
         const float mean2 = static_cast<float>(ds.channel_means[1]);
@@ -332,7 +297,7 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
       const double y = w_j * y_raw;
       if (w_j != 1.0)
         for (int32_t k = 0; k < mxall; ++k) row[k] = static_cast<float>(row[k] * w_j);
-      normal_add_row(row, y, mxall, nmat, aty, sol.yty);
+      sums.add(row, y);
     }
     weight_sum += w_j;
 
@@ -342,6 +307,7 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
     }
   }
 
+  sums.flush();
   if (sol.nm_windows_used == 0) stop_with(ctx, "stop no time window is left for the observation equations:");
   sol.weight_mean = weight_sum / sol.nm_windows_used;
   const bool nyquist_hourly = rec.nmomegas > 0 &&

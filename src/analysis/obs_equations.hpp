@@ -16,6 +16,8 @@
 
 #include "analysis/analysis.hpp"
 #include "analysis/filters.hpp"
+#include "analysis/normal_rows.hpp"
+#include "analysis/tidal_columns.hpp"
 #include "records/solution_record.hpp"
 #include "records/unknowns_layout.hpp"
 
@@ -31,19 +33,6 @@ struct obs_filters {
 
 // The layout of the unknowns from the set-up and the options.
 unknowns_layout layout_of_setup(const option_state& st, const analysis_setup& a);
-
-// Adds one weighted row (its first mxall values) with the weighted right
-// side y to the packed normal matrix, A'y and y'y.
-void normal_add_row(const float* row, double y, int32_t mxall, std::span<double> nmat_packed, std::span<double> aty,
-                    double& yty);
-
-// Adds to row the contributions of the grouped waves to filter j: with P, Q
-// the amplitude times cosine and sine of each wave's argument at the window
-// centre and C, S the filter's responses to a unit cosine and sine, the x
-// and y columns of the wave's group get, in an evenly spaced window, -SQ and
-// SP (j odd, sine filter) or CP and CQ (j even), otherwise CP - SQ and
-// CQ + SP.  Ungrouped waves add nothing.
-void add_tidal_columns(float* row, const wave_table& waves, const filter_outputs& fo, int32_t j, bool evenly_spaced);
 
 // Weekday slot of the epoch thr (absolute hours): whole days since
 // 1900-01-01 (floor) modulo 7, 0 taken as 7; 1900-01-01 (a Monday) gives 7,

@@ -128,13 +128,14 @@ int32_t SEGMENT_NORMALS(solution_record& sol, int32_t first, int32_t last, int32
   sol.yty = 0.0;
   const int32_t j_first = ind_z >= 1 ? 0 : 1;
   int32_t taken = 0;
+  normal_rows sums(sol.nunkn, sol.nmat_packed, sol.aty, sol.yty);
   for (int32_t w = first; w <= last; ++w) {
     if (sol.window_elim_flags[at(w)] >= 1) continue;
     ++taken;
     const double w_window = interval_weights ? 1.0 / sol.window_noise[at(w)] : 1.0;
-    for (int32_t j = j_first; j <= sol.nr_filt_last; ++j)
-      normal_add_row(sol.row(j, w), sol.rhs(j, w) * w_window, sol.nunkn, sol.nmat_packed, sol.aty, sol.yty);
+    for (int32_t j = j_first; j <= sol.nr_filt_last; ++j) sums.add(sol.row(j, w), sol.rhs(j, w) * w_window);
   }
+  sums.flush();
   return taken;
 }
 

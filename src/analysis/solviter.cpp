@@ -28,6 +28,7 @@ void SOLVITER(run_context& ctx, invmat_state& inv, const unknowns_layout& lay, s
   int32_t count = 0;
   const bool weighted_pass = sol.nriteration > opt.nm_iter;
   const int32_t j_first = opt.ind_z >= 1 ? 0 : 1;
+  normal_rows sums(mxall, sol.nmat_packed, sol.aty, sol.yty);
   for (int32_t w = 1; w <= sol.nmwindows; ++w) {
     if (sol.window_elim_flags[static_cast<std::size_t>(w - 1)] >= 1) continue;
     count += sol.nr_filt_last;
@@ -40,9 +41,10 @@ void SOLVITER(run_context& ctx, invmat_state& inv, const unknowns_layout& lay, s
       }
       double y = sol.rhs(j, w);
       if (opt.ind_weights_mode == 1) y /= sol.window_noise[static_cast<std::size_t>(w - 1)];
-      normal_add_row(row, y, mxall, sol.nmat_packed, sol.aty, sol.yty);
+      sums.add(row, y);
     }
   }
+  sums.flush();
   if (first_call_value == 0) TIMESEC(ctx, "<start solving equations:", t, 6);
   sol.nmat_backup = sol.nmat_packed;
   int32_t jwxxill = 0;

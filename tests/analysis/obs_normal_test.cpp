@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,8 +65,11 @@ TEST(ObsNormal, TwoRowsByHand) {
   double yty = 0.0;
   const float r1[] = {2.0F, 1.0F};
   const float r2[] = {0.0F, 2.0F};
-  normal_add_row(r1, 3.0, 2, nmat, aty, yty);
-  normal_add_row(r2, 2.0, 2, nmat, aty, yty);
+  {
+    normal_rows sums(2, nmat, aty, yty);
+    sums.add(r1, 3.0);
+    sums.add(r2, 2.0);
+  }
   EXPECT_DOUBLE_EQ(nmat[0], 4.0);  // (1,1)
   EXPECT_DOUBLE_EQ(nmat[1], 2.0);  // (1,2)
   EXPECT_DOUBLE_EQ(nmat[2], 5.0);  // (2,2)
@@ -119,10 +123,145 @@ TEST(ObsNormal, TidalColumnsByKindOfWindowAndFilter) {
   };
   for (const row_case& c : cases) {
     std::vector<float> row(4, 0.0F);
-    add_tidal_columns(row.data(), waves, fo, c.j, c.even);
+    tidal_columns(waves).add(row.data(), 0, c.j, c.j, waves, fo, c.even);
     EXPECT_FLOAT_EQ(row[0], c.x) << c.j << c.even;
     EXPECT_FLOAT_EQ(row[1], c.y) << c.j << c.even;
     EXPECT_EQ(row[2], 0.0F);
+  }
+}
+
+// The rows summed one by one, a rank-1 update each, as the normal
+// equations are defined: the products of a column whose row value is 0 are
+// skipped, A'y takes every row.
+void sum_row_by_row(const std::vector<std::vector<float>>& rows, const std::vector<double>& y, int32_t m,
+                    std::vector<double>& n, std::vector<double>& aty, double& yty) {
+  for (std::size_t b = 0; b < rows.size(); ++b) {
+    yty += y[b] * y[b];
+    const std::vector<float>& r = rows[b];
+    for (int32_t k = 1; k <= m; ++k) {
+      const double rk = r[static_cast<std::size_t>(k - 1)];
+      aty[static_cast<std::size_t>(k - 1)] += rk * y[b];
+      if (rk == 0.0) continue;
+      double* col = n.data() + (k * k - k) / 2;
+      for (int32_t i = 1; i <= k; ++i) col[i - 1] += static_cast<double>(r[static_cast<std::size_t>(i - 1)]) * rk;
+    }
+  }
+}
+
+// Blocks of rows give the sums of the rows one by one, bit for bit, for
+// every count of rows around the block size and for rows with zeros (whole
+// columns of a row, and an infinite value beside a zero that must not
+// reach the matrix).
+TEST(ObsNormal, BlocksOfRowsSumLikeRowByRow) {
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<float> u(-3.0F, 3.0F);
+  for (const int32_t m : {1, 7, 8, 9, 23, 64}) {
+    for (const int32_t nrows : {1, 31, 32, 33, 65, 100}) {
+      const auto mm = static_cast<std::size_t>(m);
+      std::vector<std::vector<float>> rows(static_cast<std::size_t>(nrows), std::vector<float>(mm));
+      std::vector<double> y(static_cast<std::size_t>(nrows));
+      for (std::size_t b = 0; b < rows.size(); ++b) {
+        for (auto& v : rows[b]) v = u(gen) * std::pow(10.0F, static_cast<float>(b % 5) - 2.0F);
+        if (b % 3 == 0) rows[b][b % mm] = 0.0F;
+        if (b % 7 == 1 && m > 1) {
+          rows[b][0] = std::numeric_limits<float>::infinity();  // only in column 1, whose
+          rows[b][mm - 1] = 0.0F;                               // products with 0 are skipped
+        }
+        y[b] = u(gen);
+      }
+      std::vector<double> n1(static_cast<std::size_t>(m * (m + 1) / 2), 0.5), a1(static_cast<std::size_t>(m), 0.25);
+      std::vector<double> n2 = n1, a2 = a1;
+      double y1 = 1.0, y2 = 1.0;
+      sum_row_by_row(rows, y, m, n1, a1, y1);
+      {
+        normal_rows sums(m, n2, a2, y2);
+        for (std::size_t b = 0; b < rows.size(); ++b) sums.add(rows[b].data(), y[b]);
+      }
+      SCOPED_TRACE(testing::Message() << m << " unknowns, " << nrows << " rows");
+      for (std::size_t p = 0; p < n1.size(); ++p) {
+        if (std::isnan(n1[p])) {
+          EXPECT_TRUE(std::isnan(n2[p])) << p;
+        } else {
+          EXPECT_EQ(n2[p], n1[p]) << p;
+        }
+      }
+      for (std::size_t k = 0; k < a1.size(); ++k) {
+        if (std::isnan(a1[k])) {
+          EXPECT_TRUE(std::isnan(a2[k])) << k;
+        } else {
+          EXPECT_EQ(a2[k], a1[k]) << k;
+        }
+      }
+      EXPECT_EQ(y2, y1);
+    }
+  }
+}
+
+// The tidal columns of all filters of a window at once equal those of each
+// filter's row built on its own, wave after wave, bit for bit: groups of
+// several runs, ungrouped waves between them, both kinds of window, and
+// rows that already hold values.
+TEST(ObsNormal, TidalColumnsOfAWindowLikeRowByRow) {
+  const int32_t nw = 40, nr_filt_last = 12, nunkn = 2 * 5 + 3;
+  wave_table waves(nw + 5);
+  waves.nmwaves = nw;
+  waves.nrwfirst_allw = 3;
+  waves.nrwlast_allw = nw - 2;
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<float> u(-2.0F, 2.0F);
+  for (int32_t i = 1; i <= nw; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    waves.group_of_wave[k] = i % 9 == 0 ? 0 : 1 + (i / 4) % 5;  // groups 1..5 in runs, some come back
+    waves.ac_waves[k] = u(gen) * 100.0F;
+    waves.as_waves[k] = u(gen) * 100.0F;
+  }
+  filter_outputs fo;
+  fo.nr_filt_last = nr_filt_last;
+  fo.nmwaves_groups = waves.nrwlast_allw - waves.nrwfirst_allw + 1;
+  fo.filt_resp.resize(static_cast<std::size_t>(fo.nmwaves_groups) * (nr_filt_last + 1) * 2);
+  for (auto& v : fo.filt_resp) v = u(gen);
+  for (const bool even : {true, false}) {
+    std::vector<float> start(static_cast<std::size_t>(nunkn * (nr_filt_last + 1)));
+    for (auto& v : start) v = u(gen);
+    // Row by row, as the columns are defined.
+    std::vector<float> expect = start;
+    for (int32_t j = 0; j <= nr_filt_last; ++j) {
+      float* row = expect.data() + static_cast<std::size_t>(j * nunkn);
+      for (int32_t i = waves.nrwfirst_allw; i <= waves.nrwlast_allw; ++i) {
+        const int32_t g = waves.group_of_wave[static_cast<std::size_t>(i - 1)];
+        if (g == 0) continue;
+        const int32_t ip = i - waves.nrwfirst_allw + 1;
+        const float P = waves.ac_waves[static_cast<std::size_t>(i - 1)];
+        const float Q = waves.as_waves[static_cast<std::size_t>(i - 1)];
+        const float C = fo.resp(ip, j, 1), S = fo.resp(ip, j, 2);
+        float& x = row[2 * g - 2];
+        float& y = row[2 * g - 1];
+        if (even && j % 2 == 1) {
+          x -= S * Q;
+          y += S * P;
+        } else if (even) {
+          x += C * P;
+          y += C * Q;
+        } else {
+          x += C * P - S * Q;
+          y += C * Q + S * P;
+        }
+      }
+    }
+    std::vector<float> got = start;
+    tidal_columns tidal(waves);
+    tidal.add(got.data(), nunkn, 0, nr_filt_last, waves, fo, even);
+    EXPECT_EQ(got, expect) << (even ? "evenly spaced" : "not evenly spaced");
+    // Filters 3 .. 7 alone, twice with the same responses.
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<float> part = start;
+      tidal.add(part.data() + 3 * nunkn, nunkn, 3, 7, waves, fo, even);
+      for (int32_t j = 0; j <= nr_filt_last; ++j)
+        for (int32_t k = 0; k < nunkn; ++k) {
+          const auto at = static_cast<std::size_t>(j * nunkn + k);
+          EXPECT_EQ(part[at], j >= 3 && j <= 7 ? expect[at] : start[at]) << j << " " << k;
+        }
+    }
   }
 }
 
