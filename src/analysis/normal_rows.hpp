@@ -34,8 +34,9 @@ class normal_rows {
   // Sums the rows added so far; the sums are complete after it.
   void flush();
 
+  static constexpr int32_t block_rows = 32;  // rows summed together
+
  private:
-  static constexpr int32_t block_rows = 32;
   int32_t mxall_;
   std::span<double> nmat_, aty_;
   double& yty_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "records/options_record.hpp"
+#include "shared/vector_clones.hpp"
 
 namespace qor {
 
@@ -21,7 +22,7 @@ std::size_t padded(std::size_t n) { return (n + lanes - 1) / lanes * lanes; }
 
 // x += k a and y += k b over n values (a multiple of four), single
 // precision: the product rounded, then the sum.
-void add_products(float* __restrict x, float* __restrict y, const float* __restrict k, float a, float b,
+inline void add_products(float* __restrict x, float* __restrict y, const float* __restrict k, float a, float b,
                   std::size_t n) {
   for (std::size_t m = 0; m < n; ++m) {
     x[m] += k[m] * a;
@@ -30,7 +31,7 @@ void add_products(float* __restrict x, float* __restrict y, const float* __restr
 }
 
 // x += c p - s q and y += c q + s p over n values.
-void add_pairs(float* __restrict x, float* __restrict y, const float* __restrict c, const float* __restrict s,
+inline void add_pairs(float* __restrict x, float* __restrict y, const float* __restrict c, const float* __restrict s,
                float p, float q, std::size_t n) {
   for (std::size_t m = 0; m < n; ++m) {
     x[m] += c[m] * p - s[m] * q;
@@ -51,7 +52,7 @@ tidal_columns::tidal_columns(const wave_table& waves) {
   }
 }
 
-void tidal_columns::add(float* rows, std::size_t row_stride, int32_t j_first, int32_t j_last,
+QOR_VECTOR_CLONES void tidal_columns::add(float* rows, std::size_t row_stride, int32_t j_first, int32_t j_last,
                         const wave_table& waves, const filter_outputs& fo, bool evenly_spaced) {
   if (j_last < j_first || runs_.empty()) return;
   const auto nj = static_cast<std::size_t>(j_last - j_first + 1);
