@@ -1,14 +1,16 @@
 // DATA_INP: the data input driver.
 //
-// Allocates the data series for the whole call (nmdata_max data, the
-// channel slots, nmblocks_max blocks, the extra channels), writes
-// ">start data input:" on the run log, forces the format word "UNF" when
-// several files are selected (each of them must then have been read alone
-// in an earlier run, which wrote its cache), and for each file: reads it
-// (READ_DATA_FILE), merges it into the series (MERGE_DATA_FILE, which
-// refuses a file without data and data or blocks that do not fit the
-// series) and frees its reading arrays.  After the last file MERGE_END adds
-// the extra channels and the jump epochs, and the series is returned.
+// Forces the format word "UNF" when several files are selected (each of
+// them must then have been read alone in an earlier run, which wrote its
+// cache), writes ">start data input:" on the run log, and for each file:
+// reads it (READ_DATA_FILE), merges it into the series (MERGE_DATA_FILE,
+// which refuses a file without data and data or blocks that do not fit the
+// series) and frees its reading arrays.  The series is allocated once the
+// first file is read: for the data of that file when it is the only one
+// (nmdata_max at most), else for nmdata_max data; with the channel slots,
+// nmblocks_max blocks (the option's value) and the extra channels.  After
+// the last file MERGE_END adds the extra channels and the jump epochs, and
+// the series is returned.
 //
 // In the theoretical-signal mode with a formatted format word the synthetic
 // series has 1000 data; nmdata_max is raised to 1000 for that run when it
@@ -55,9 +57,10 @@ data_series DATA_INP(run_context& ctx, option_state& st) {
   if (rec.ind_theosig >= 1 && !contains(word, "UNF"))
     rec.nmdata_max = std::max<int32_t>(rec.nmdata_max, 1000);
 
+  // The block table keeps the size the option gives, also when a cache
+  // brings a value of its own.
+  const int32_t nmblocks_dim = std::max<int32_t>(rec.nmblocks_max, 1);
   data_series ds;
-  ds.allocate(rec.nmdata_max, rec.nm_channels, std::max<int32_t>(rec.nmblocks_max, 1), rec.nm_files,
-              com.nm_z_channels);
   double t = 0.0;
   TIMESEC(ctx, ">start data input:", t, 7);
 
@@ -65,6 +68,13 @@ data_series DATA_INP(run_context& ctx, option_state& st) {
   file_arrays fa;
   for (int32_t f = 1; f <= rec.nm_files; ++f) {
     READ_DATA_FILE(ctx, st, f, fa, thin_seed);
+    // A single file gives the series its data count (nmdata_max at most:
+    // more data than that are refused by the merge); several files share
+    // nmdata_max.
+    if (f == 1) {
+      const int32_t nmdata = rec.nm_files == 1 ? std::clamp(fa.nmdata_file, 1, rec.nmdata_max) : rec.nmdata_max;
+      ds.allocate(nmdata, rec.nm_channels, nmblocks_dim, rec.nm_files, com.nm_z_channels);
+    }
     MERGE_DATA_FILE(ctx, st, ds, fa, f);
     fa.release();
   }

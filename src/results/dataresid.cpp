@@ -305,7 +305,8 @@ void DATARESID(run_context& ctx, option_state& st, const data_series& ds, analys
   GPI(ctx, "nr_resid:", nm_dist);
   if (com.nm_int_dist > 0) {
     const int32_t unit_dist = open_in_folder_b(ctx, "distribution.dat ");
-    DISTRIB(ctx, dist, ds.nmdata_max, nm_dist, unit_dist, com.nm_int_dist, com.nm_resid_omit);
+    // The declared length shown is the option's, whatever the series holds.
+    DISTRIB(ctx, dist, rec.nmdata_max, nm_dist, unit_dist, com.nm_int_dist, com.nm_resid_omit);
   }
 }
 

@@ -287,6 +287,26 @@ TEST(DataInp, SeveralFilesAreReadFromTheirCaches) {
   EXPECT_TRUE(has_line_starting(log, ">start data input, time:"));
 }
 
+// One file gives the series its own data count; the options keep
+// nmdata_max.  The block table keeps the size of the option.
+TEST(DataInp, OneFileSizesTheSeriesForItsData) {
+  logged_run r("\n\n\n\n\n\n");
+  std::string a;
+  for (int h = 0; h < 48; ++h) a += marker_record(hour_text(h % 24, h / 24), {"1", "2"});
+  test::write_file("one.dat", marker_file(a));
+  option_state st = one_file("one.dat", "DAK");
+  st.rec.nm_channels = 2;
+  st.rec.channel(2, 1) = 2;
+  const data_series ds = DATA_INP(r.ctx(), st);
+  EXPECT_EQ(ds.nmdata_all, 48);
+  EXPECT_EQ(ds.nmdata_max, 48);
+  EXPECT_EQ(ds.yobs.size(), 2U * 48U);
+  EXPECT_EQ(ds.thr_data.size(), 48U);
+  EXPECT_EQ(ds.nmblocks_dim, st.rec.nmblocks_max);
+  EXPECT_EQ(st.rec.nmdata_max, 60000);
+  EXPECT_EQ(ds.y(48, 2), 2.0F);
+}
+
 // A file without data writes no cache: a cache of the same name written
 // before stays as it was (here from the earlier data of the file).
 TEST(DataInp, AFileWithoutDataStopsWithItsName) {

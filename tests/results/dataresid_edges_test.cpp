@@ -156,6 +156,9 @@ TEST(DataresidEdges, DistributionOfAllResiduals) {
   EXPECT_EQ(printed_int(r.t.console(), "nr_resid:"), 96);
   EXPECT_TRUE(std::filesystem::exists("distribution.dat"));
   EXPECT_FALSE(test::read_file("distribution.dat").empty());
+  // The declared length is nmdata_max of the options, not the 96 data the
+  // series was sized for.
+  EXPECT_NE(test::read_file("distribution.dat").find("max (all) number of residuals: 60000\n"), std::string::npos);
 }
 
 // A window of the record that the estimates do not fit is refused.
