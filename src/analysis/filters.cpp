@@ -281,7 +281,10 @@ void design(run_context& ctx, filter_state& st, const filter_settings& s, const 
   // Responses of the filters in use to a unit cosine and sine of each
   // grouped wave, its phase counted from the window centre.  The cosine and
   // sine of a wave at a sample serve every filter.
-  std::vector<double> cw(static_cast<std::size_t>(n)), sw(static_cast<std::size_t>(n));
+  std::vector<double>& cw = st.wave_cos;
+  std::vector<double>& sw = st.wave_sin;
+  cw.resize(static_cast<std::size_t>(n));
+  sw.resize(static_cast<std::size_t>(n));
   for (int32_t w = 1; w <= out.nmwaves_groups; ++w) {
     const double omega = waves.wangv_waves[static_cast<std::size_t>(waves.nrwfirst_allw + w - 2)] * s.deg2rad;
     for (int32_t i = 1; i <= n; ++i) {

@@ -158,6 +158,7 @@ struct filter_state {
   // squares of the window noise comes from it in both kinds of filters.
   std::vector<double> filt_basis;   // (ld_rows, ncol)
   std::vector<double> tau;          // (ld_rows): times of the samples the set in use was designed for, hours
+  std::vector<double> wave_cos, wave_sin;  // (ld_rows): work of a design, one wave at the samples
   int32_t n_rows = 0;               // samples of the set in use
 
   // The set saved at the first evenly spaced window (the coefficients
