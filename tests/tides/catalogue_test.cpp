@@ -256,7 +256,16 @@ TEST(Catalogue, CompoundSpeciesFilter) {
 // later line is used; a line the species filter rejects takes no place.
 TEST(Catalogue, AtMost150CompoundWaves) {
   std::vector<std::string> lines{"MSF = S2 - M2"};  // long period: rejected by the species range 2 to 9
-  for (int k = 1; k <= 151; ++k) lines.push_back("C" + std::to_string(k) + "= " + std::to_string(2.0 + 0.001 * k) + " CPD");
+  for (int k = 1; k <= 151; ++k) {
+    // Appended piece by piece: GCC 12 at -O3 mistakes the chain of + for an
+    // overlapping copy.
+    std::string line = "C";
+    line += std::to_string(k);
+    line += "= ";
+    line += std::to_string(2.0 + 0.001 * k);
+    line += " CPD";
+    lines.push_back(line);
+  }
   lines.push_back("MK3 = M2 + K1");
   compound_fixture cf(join_lines(lines), 2, 9, "\n");
   EXPECT_EQ(cf.run.ts.nm_added_groups, 150);
