@@ -6,11 +6,19 @@
 //                     tokens and converts the numbers with std::from_chars;
 //   QorOutLines       the qor_out.dat part of the reader's work alone;
 //   LineReading       the shared line reading alone;
-//   CacheRead         the binary cache of the same data read back.
-// The reader should reach at least half the speed of the bare loop, and the
-// cache read should take a small fraction of the reader's time.  The
-// reader and QorOutLines make and write the qor_out.dat lines on a second
-// thread: their "Time" is the wall time, their "CPU" that of both threads.
+//   CacheRead         the binary cache of the same data read back;
+//   TenYearsFromCaches  the data input of ten years of one-minute data
+//                     (5,259,600 data) from the caches of six files of
+//                     876,600 data each, as the run that analyses them
+//                     together reads them: DATA_INP into the data series;
+//   PlainReadOfCaches the same bytes of the six caches read plainly into
+//                     one new buffer, the yardstick of TenYearsFromCaches.
+// The reader should reach at least half the speed of the bare loop, the
+// cache read should take a small fraction of the reader's time, and the
+// data input from the caches should stay within 1.5 times the plain read
+// of their bytes.  The reader and QorOutLines make and write the
+// qor_out.dat lines on a second thread: their "Time" is the wall time,
+// their "CPU" that of both threads.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -20,17 +28,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "data_input/data_cache.hpp"
+#include "data_input/data_inp.hpp"
 #include "data_input/file_arrays.hpp"
 #include "data_input/qor_out.hpp"
 #include "data_input/reader_options.hpp"
 #include "data_input/readers.hpp"
 #include "shared/calendar.hpp"
 #include "shared/io.hpp"
+#include "records/data_series.hpp"
+#include "records/options_record.hpp"
 #include "shared/run_context.hpp"
 
 namespace {
@@ -227,6 +239,99 @@ void CacheRead(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * nm_records);
 }
 
+// Six caches of 876,600 one-minute data (two columns) in a folder of their
+// own, written once by the program's cache writer from arrays filled here.
+constexpr int nm_parts = 6;
+constexpr int32_t nm_part_data = 876600;
+
+struct cache_folder {
+  std::filesystem::path path;
+  std::vector<std::string> caches;
+  cache_folder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qor-bench-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+    std::istringstream keyboard;
+    std::ostringstream console;
+    qor::run_context ctx(keyboard, console);
+    const double t0 = 911640.0;  // 2004-01-01 00:00
+    for (int f = 0; f < nm_parts; ++f) {
+      qor::file_arrays fa(nm_part_data, 2, 10);
+      for (int32_t i = 1; i <= nm_part_data; ++i) {
+        const long long k = static_cast<long long>(f) * nm_part_data + i - 1;
+        fa.thr(i) = t0 + static_cast<double>(k) / 60.0;
+        fa.value(i, 1) = 1000.0 + 0.001 * static_cast<double>((k * 7919) % 100000);
+        fa.value(i, 2) = -50.0 + 0.01 * static_cast<double>((k * 104729) % 10000);
+      }
+      fa.nmdata_file = nm_part_data;
+      fa.nmblocks_file = 1;
+      fa.block(1, 1) = 1;
+      fa.block(2, 1) = nm_part_data;
+      const std::string name = (path / ("part" + std::to_string(f + 1) + ".unf")).string();
+      const int32_t unit = qor::OPEN(ctx, "out", name + " ");
+      qor::WRITE_CACHE(ctx, unit, fa, 2);
+      caches.push_back(name);
+    }
+    ctx.close_all();
+  }
+  ~cache_folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+cache_folder& caches() {
+  static cache_folder c;
+  return c;
+}
+
+void TenYearsFromCaches(benchmark::State& state) {
+  cache_folder& c = caches();
+  std::filesystem::current_path(c.path);
+  int64_t data = 0;
+  for (auto _ : state) {
+    std::istringstream keyboard;
+    std::ostringstream console;
+    qor::run_context ctx(keyboard, console);
+    qor::open_run_log(ctx, "run.dat ");
+    ctx.fname_out = std::string(80, ' ');
+    ctx.nr_fname_pos = 1;
+    qor::option_state st;
+    st.rec.nm_files = nm_parts;
+    for (int f = 0; f < nm_parts; ++f)
+      st.rec.data_files[static_cast<std::size_t>(f)] = "part" + std::to_string(f + 1) + ".dat" + std::string(71, ' ');
+    st.rec.nmdata_max = 5300000;
+    st.rec.tstep_min = 1.0;
+    st.rec.stepnogap = 1.0;
+    qor::data_series ds = qor::DATA_INP(ctx, st);
+    data = ds.nmdata_all;
+    benchmark::DoNotOptimize(ds.yobs.data());
+    ctx.close_all();
+  }
+  if (data != static_cast<int64_t>(nm_parts) * nm_part_data) state.SkipWithError("not every datum was merged");
+  state.SetItemsProcessed(state.iterations() * nm_parts * nm_part_data);
+}
+
+void PlainReadOfCaches(benchmark::State& state) {
+  cache_folder& c = caches();
+  std::size_t bytes = 0;
+  for (const std::string& name : c.caches) bytes += std::filesystem::file_size(name);
+  for (auto _ : state) {
+    // Fresh memory every time, as every run of the program has it: the
+    // pages come in as the bytes are read into them.
+    const std::unique_ptr<char[]> buf(new char[bytes]);
+    std::size_t at = 0;
+    for (const std::string& name : c.caches) {
+      std::FILE* f = std::fopen(name.c_str(), "rb");
+      std::size_t got = 0;
+      while ((got = std::fread(buf.get() + at, 1, bytes - at, f)) > 0) at += got;
+      std::fclose(f);
+    }
+    benchmark::DoNotOptimize(buf.get());
+    if (at != bytes) state.SkipWithError("a cache was read short");
+  }
+  state.SetItemsProcessed(state.iterations() * nm_parts * nm_part_data);
+}
+
 }  // namespace
 
 // The reader writes qor_out.dat on a second thread: its time is the wall
@@ -236,5 +341,8 @@ BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProces
 BENCHMARK(QorOutLines)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(LineReading)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheRead)->Unit(benchmark::kMillisecond);
+// The data input from the caches and its yardstick, in turn.
+BENCHMARK(TenYearsFromCaches)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(PlainReadOfCaches)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();
