@@ -44,15 +44,19 @@ double absolute(double t_rel, double t_origin) { return t_origin + (t_not_set - 
 // DATA_BLOCKS
 // ---------------------------------------------------------------------------
 
-void DATA_BLOCKS(run_context& ctx, file_arrays& fa, double twindow_minutes, double tstep_min,
+void DATA_BLOCKS(run_context& ctx, const blocks_of_file& fb, double twindow_minutes, double tstep_min,
                  std::span<const std::array<double, 2>> elim, double t_origin, std::string_view file_name) {
-  int32_t& nb = fa.nmblocks_file;
-  nb = std::clamp<int32_t>(nb, 0, fa.nmblocks_dim);
-  auto t = [&](int32_t i) { return fa.thr(i); };
+  int32_t& nb = fb.nmblocks_file;
+  const int32_t nmblocks_dim = fb.nmblocks_dim;
+  nb = std::clamp<int32_t>(nb, 0, nmblocks_dim);
+  auto t = [&](int32_t i) { return fb.thr[static_cast<std::size_t>(i - 1)]; };
+  auto block = [&](int32_t j, int32_t b) -> int32_t& {
+    return fb.block_table[2 * static_cast<std::size_t>(b - 1) + static_cast<std::size_t>(j - 1)];
+  };
   auto remove = [&](int32_t b) {
     for (int32_t q = b; q < nb; ++q) {
-      fa.block(1, q) = fa.block(1, q + 1);
-      fa.block(2, q) = fa.block(2, q + 1);
+      block(1, q) = block(1, q + 1);
+      block(2, q) = block(2, q + 1);
     }
     --nb;
   };
@@ -67,8 +71,8 @@ void DATA_BLOCKS(run_context& ctx, file_arrays& fa, double twindow_minutes, doub
     if (IGELE(start, end) == 1) continue;
     int32_t b = 1;
     while (b <= nb) {
-      const int32_t b1 = fa.block(1, b);
-      const int32_t b2 = fa.block(2, b);
+      const int32_t b1 = block(1, b);
+      const int32_t b2 = block(2, b);
       const double t1 = t(b1);
       const double t2 = t(b2);
       if (IGELE(t1, end) == 1 || IGELE(t2, start) == -1) {  // untouched
@@ -85,25 +89,25 @@ void DATA_BLOCKS(run_context& ctx, file_arrays& fa, double twindow_minutes, doub
       int32_t after = 0;
       for (int32_t i = b2; i >= b1 && IGELE(t(i), end) == 1; --i) after = i;
       if (before > 0 && after > 0) {
-        if (nb >= fa.nmblocks_dim) {
+        if (nb >= nmblocks_dim) {
           stop_data_input(ctx, " the eliminated intervals of " + std::string(file_name) +
-                                   " split its blocks into more than " + std::to_string(fa.nmblocks_dim) +
+                                   " split its blocks into more than " + std::to_string(nmblocks_dim) +
                                    " blocks (raise nmblocks_max)");
         }
         for (int32_t q = nb; q >= b + 1; --q) {
-          fa.block(1, q + 1) = fa.block(1, q);
-          fa.block(2, q + 1) = fa.block(2, q);
+          block(1, q + 1) = block(1, q);
+          block(2, q + 1) = block(2, q);
         }
         ++nb;
-        fa.block(2, b) = before;
-        fa.block(1, b + 1) = after;
-        fa.block(2, b + 1) = b2;
+        block(2, b) = before;
+        block(1, b + 1) = after;
+        block(2, b + 1) = b2;
         ++b;  // the scan goes on with the second piece
       } else if (before > 0) {
-        fa.block(2, b) = before;
+        block(2, b) = before;
         ++b;
       } else {
-        fa.block(1, b) = after;
+        block(1, b) = after;
         ++b;
       }
     }
@@ -113,13 +117,19 @@ void DATA_BLOCKS(run_context& ctx, file_arrays& fa, double twindow_minutes, doub
   // is below the window length.
   int32_t b = 1;
   while (b <= nb) {
-    const double span_minutes = (t(fa.block(2, b)) - t(fa.block(1, b))) * 60.0 + tstep_min;
+    const double span_minutes = (t(block(2, b)) - t(block(1, b))) * 60.0 + tstep_min;
     if (IGELE(span_minutes, twindow_minutes) == -1) {
       remove(b);
     } else {
       ++b;
     }
   }
+}
+
+void DATA_BLOCKS(run_context& ctx, file_arrays& fa, double twindow_minutes, double tstep_min,
+                 std::span<const std::array<double, 2>> elim, double t_origin, std::string_view file_name) {
+  DATA_BLOCKS(ctx, blocks_of_file{fa.file_thr, fa.block_table, fa.nmblocks_file, fa.nmblocks_dim}, twindow_minutes,
+              tstep_min, elim, t_origin, file_name);
 }
 
 // ---------------------------------------------------------------------------

@@ -38,6 +38,17 @@ namespace qor {
 // message (planned_stop); the table is never written past its end.
 void DATA_BLOCKS(run_context& ctx, file_arrays& fa, double twindow_minutes, double tstep_min,
                  std::span<const std::array<double, 2>> elim, double t_origin, std::string_view file_name);
+// The same on the epochs of a file's data where they lie (datum i at
+// thr[i - 1], for a file read straight into the data series) and its block
+// table (first and last datum of block b at 2b - 2 and 2b - 1).
+struct blocks_of_file {
+  std::span<const double> thr;
+  std::span<int32_t> block_table;
+  int32_t& nmblocks_file;
+  int32_t nmblocks_dim;
+};
+void DATA_BLOCKS(run_context& ctx, const blocks_of_file& fb, double twindow_minutes, double tstep_min,
+                 std::span<const std::array<double, 2>> elim, double t_origin, std::string_view file_name);
 
 // DATA_WINDOWS: the step between the merge and the analysis.  Reads from
 // the options twindow, twindow_shift, ind_filt_reuse, tstep_min,

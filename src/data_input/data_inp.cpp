@@ -5,10 +5,11 @@
 // cache), writes ">start data input:" on the run log, and for each file:
 // reads it (READ_DATA_FILE), merges it into the series (MERGE_DATA_FILE,
 // which refuses a file without data and data or blocks that do not fit the
-// series) and frees its reading arrays.  The series is allocated once the
-// first file is read: for the data of that file when it is the only one
-// (nmdata_max at most), else for nmdata_max data; with the channel slots,
-// nmblocks_max blocks (the option's value) and the extra channels.  After
+// series) and frees its reading arrays.  The series (the channel slots,
+// nmblocks_max blocks of the option's value, the extra channels) holds the
+// data of the files: with a formatted format word those of the file read,
+// once it is read; from caches those that their first records announce,
+// read straight into the series.  Either way at most nmdata_max.  After
 // the last file MERGE_END adds the extra channels and the jump epochs, and
 // the series is returned.
 //
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data_input/data_cache.hpp"
 #include "data_input/data_inp.hpp"
 #include "data_input/merge_files.hpp"
 #include "records/data_series.hpp"
@@ -66,16 +68,34 @@ data_series DATA_INP(run_context& ctx, option_state& st) {
 
   int32_t thin_seed = 0;  // the thinning seed lives for the run
   file_arrays fa;
-  for (int32_t f = 1; f <= rec.nm_files; ++f) {
-    READ_DATA_FILE(ctx, st, f, fa, thin_seed);
-    // A single file gives the series its data count (nmdata_max at most:
-    // more data than that are refused by the merge); several files share
-    // nmdata_max.
-    if (f == 1) {
-      const int32_t nmdata = rec.nm_files == 1 ? std::clamp(fa.nmdata_file, 1, rec.nmdata_max) : rec.nmdata_max;
-      ds.allocate(nmdata, rec.nm_channels, nmblocks_dim, rec.nm_files, com.nm_z_channels);
+  if (starts_with(word, "UNF")) {
+    // From the caches: the series is sized for the data their first
+    // records announce (nmdata_max at most: more are refused by the
+    // merge), and each cache is read straight into its place.
+    int64_t total = 0;
+    for (int32_t f = 1; f <= rec.nm_files && total >= 0; ++f) {
+      const cache_name_result cache = CACHE_NAME(pad(rec.data_files[static_cast<std::size_t>(f - 1)], 80));
+      const int64_t n = cache.fits ? cache_data_count(cache.name) : -1;
+      total = n < 0 ? -1 : total + n;
     }
-    MERGE_DATA_FILE(ctx, st, ds, fa, f);
+    const int32_t nmdata =
+        total < 0 ? rec.nmdata_max : static_cast<int32_t>(std::clamp<int64_t>(total, 1, rec.nmdata_max));
+    ds.allocate(nmdata, rec.nm_channels, nmblocks_dim, rec.nm_files, com.nm_z_channels);
+    for (int32_t f = 1; f <= rec.nm_files; ++f) {
+      placed_file pf;
+      if (READ_DATA_FILE(ctx, st, f, fa, thin_seed, &ds, &pf))
+        MERGE_PLACED_FILE(ctx, st, ds, pf, f);
+      else
+        MERGE_DATA_FILE(ctx, st, ds, fa, f);
+      fa.release();
+    }
+  } else {
+    // A file read through its reader (there is one: several files are
+    // always read from their caches) gives the series its data count.
+    READ_DATA_FILE(ctx, st, 1, fa, thin_seed);
+    ds.allocate(std::clamp(fa.nmdata_file, 1, rec.nmdata_max), rec.nm_channels, nmblocks_dim, rec.nm_files,
+                com.nm_z_channels);
+    MERGE_DATA_FILE(ctx, st, ds, fa, 1);
     fa.release();
   }
   MERGE_END(ctx, st, ds);

@@ -26,7 +26,12 @@ data_series DATA_INP(run_context& ctx, option_state& st);
 // Options that a cache carries (nm_inp_columns, ind_filt_reuse,
 // nmblocks_max) and nm_artif_w after a formatted read are changed in st.rec.
 // `thin_seed` is the seed of the marker-line thinning, kept for the run.
-void READ_DATA_FILE(run_context& ctx, option_state& st, int32_t f, file_arrays& fa, int32_t& thin_seed);
+// Given a place (the series and a placed_file), a cache whose data fit
+// there is read straight into the series after its data merged before;
+// the result is then true, `fa` stays empty, and MERGE_PLACED_FILE merges
+// the file.  Otherwise the result is false and MERGE_DATA_FILE merges `fa`.
+bool READ_DATA_FILE(run_context& ctx, option_state& st, int32_t f, file_arrays& fa, int32_t& thin_seed,
+                    data_series* place = nullptr, placed_file* placed = nullptr);
 
 // The reader that a data format word names ("DAK", "QOR", "TOLMA",
 // "MAGNET", "SAN", "JIR", tested in this order at its start), or an empty

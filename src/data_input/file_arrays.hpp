@@ -6,7 +6,9 @@
 // nm_columns values per datum (nm_inp_columns), nmblocks_dim blocks
 // (nmblocks_max).  Indices in the accessors are the program's, 1-based;
 // file_values is held column by column (first index fastest), the order in
-// which the cache stores it.
+// which the cache stores it.  The data arrays take their memory as the data
+// fill them (zeroed_vector): a large nmdata_max costs nothing beyond the
+// data read.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +24,9 @@ struct file_arrays {
   int32_t nm_columns = 0;    // values per datum
   int32_t nmblocks_dim = 0;  // capacity of the block table
 
-  std::vector<double> file_values;   // (nmdata_dim, nm_columns): corrected values
-  std::vector<double> file_thr;      // (nmdata_dim): epoch, absolute hours since 1900
-  std::vector<int32_t> file_itime;   // (nmdata_dim): time correction, hundredths of a second
+  zeroed_vector<double> file_values;  // (nmdata_dim, nm_columns): corrected values
+  zeroed_vector<double> file_thr;     // (nmdata_dim): epoch, absolute hours since 1900
+  zeroed_vector<int32_t> file_itime;  // (nmdata_dim): time correction, hundredths of a second
   std::vector<int32_t> block_table;  // (2, nmblocks_dim): first and last datum of each block
   int32_t nmdata_file = 0;           // data stored
   int32_t nmblocks_file = 0;         // blocks stored
@@ -38,9 +40,9 @@ struct file_arrays {
     nm_columns = ncolumns;
     nmblocks_dim = nmblocks;
     const auto n = static_cast<std::size_t>(nmdata);
-    allocate_array(file_values, n * static_cast<std::size_t>(ncolumns), 0.0, "file_values, the values of one data file");
-    allocate_array(file_thr, n, 0.0, "file_thr, the epochs of one data file");
-    allocate_array(file_itime, n, int32_t{0}, "file_itime, the time corrections of one data file");
+    allocate_zeroed(file_values, n * static_cast<std::size_t>(ncolumns), "file_values, the values of one data file");
+    allocate_zeroed(file_thr, n, "file_thr, the epochs of one data file");
+    allocate_zeroed(file_itime, n, "file_itime, the time corrections of one data file");
     allocate_array(block_table, 2 * static_cast<std::size_t>(nmblocks), int32_t{0},
                    "block_table, the blocks of one data file");
     nmdata_file = 0;
@@ -76,6 +78,18 @@ struct file_arrays {
   int32_t block(int32_t j, int32_t b) const {
     return block_table[2 * static_cast<std::size_t>(b - 1) + static_cast<std::size_t>(j - 1)];
   }
+};
+
+// A file read from its cache straight into the data series, right after
+// the data merged before: its epochs, time corrections, channel slots and
+// extra channels are in place there.  What the merge needs besides them.
+struct placed_file {
+  int32_t nmdata_file = 0;
+  int32_t nm_columns = 0;            // columns of the cache
+  int32_t nmblocks_dim = 0;          // capacity of the block table (the cache's nmblocks_max)
+  int32_t nmblocks_file = 0;         // blocks stored
+  std::vector<int32_t> block_table;  // (2, nmblocks_dim): first and last datum of each block
+  bool combination_refused = false;  // the channel combination named a column the cache does not have
 };
 
 }  // namespace qor

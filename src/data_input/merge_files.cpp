@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <stdexcept>
 
 #include "data_input/data_blocks.hpp"
 #include "shared/calendar.hpp"
@@ -31,26 +32,26 @@ double absolute(double t_rel, double t_origin) { return t_origin + (t_not_set - 
 // Step 1: channel combination
 // ---------------------------------------------------------------------------
 
+int32_t combination_target(const options_record& rec) {
+  return static_cast<int32_t>(std::trunc(rec.channel_combination[0]));
+}
+
+void refuse_combination(run_context& ctx, int32_t target, int32_t nm_columns, const std::string& file_name) {
+  write_line(ctx, 6, " channel combination of " + file_name + ": its column is not among the columns read");
+  STGPI2(ctx, "channel combination refused, column and columns read:", target, nm_columns);
+}
+
 void COMBINE_CHANNELS(run_context& ctx, const options_record& rec, file_arrays& fa, const std::string& file_name) {
-  const auto& cc = rec.channel_combination;
-  const auto n = static_cast<int32_t>(std::trunc(cc[0]));
+  const int32_t n = combination_target(rec);
   if (n <= 0) return;
   if (n > fa.nm_columns) {
-    write_line(ctx, 6, " channel combination of " + file_name + ": its column is not among the columns read");
-    STGPI2(ctx, "channel combination refused, column and columns read:", n, fa.nm_columns);
+    refuse_combination(ctx, n, fa.nm_columns, file_name);
     return;
   }
   // The coefficients cover columns 1 to 10; the sum uses the values before
   // the replacement.
-  const int32_t ncoef = std::min<int32_t>(fa.nm_columns, opt_limits::combination - 1);
-  for (int32_t i = 1; i <= fa.nmdata_file; ++i) {
-    double s = 0.0;
-    for (int32_t j = 1; j <= ncoef; ++j) {
-      const double c = cc[static_cast<std::size_t>(j)];
-      if (c != 0.0) s += c * fa.value(i, j);
-    }
-    fa.value(i, n) = s;
-  }
+  for (int32_t i = 1; i <= fa.nmdata_file; ++i)
+    fa.value(i, n) = combination_value(rec, fa.nm_columns, [&](int32_t j) { return fa.value(i, j); });
 }
 
 // ---------------------------------------------------------------------------
@@ -58,6 +59,11 @@ void COMBINE_CHANNELS(run_context& ctx, const options_record& rec, file_arrays& 
 // ---------------------------------------------------------------------------
 
 void LIST_ELIM_INTERVALS(run_context& ctx, options_record& rec, double t_origin, const file_arrays& fa, int32_t f) {
+  LIST_ELIM_INTERVALS(ctx, rec, t_origin, fa.thr(1), fa.thr(fa.nmdata_file), f);
+}
+
+void LIST_ELIM_INTERVALS(run_context& ctx, options_record& rec, double t_origin, double thr_first, double thr_last,
+                         int32_t f) {
   static const fmt::format head("(/,A)");
   static const fmt::format row("(I3,2F10.1,2(I7,3('.',I2.2)))");
   const int32_t n = rec.nm_elim_intervals[static_cast<std::size_t>(f - 1)];
@@ -74,9 +80,9 @@ void LIST_ELIM_INTERVALS(run_context& ctx, options_record& rec, double t_origin,
     double end = rec.elim(2, k, f);
     // Starts at or below -9.0e9 and ends below it are relative to t_origin.
     if (IGELE(start, t_not_set) <= 0) start = absolute(start, t_origin);
-    start = std::max(start, fa.thr(1));
+    start = std::max(start, thr_first);
     if (IGELE(end, t_not_set) == -1) end = absolute(end, t_origin);
-    end = std::min(end, fa.thr(fa.nmdata_file));
+    end = std::min(end, thr_last);
     rec.elim(1, k, f) = start;
     rec.elim(2, k, f) = end;
     idate6_t d1{}, d2{};
@@ -135,14 +141,15 @@ void check_file(run_context& ctx, const option_state& st, const data_series& ds,
 }
 
 // Checks that the file's data and blocks fit after those merged before.
-void check_room(run_context& ctx, const data_series& ds, const file_arrays& fa, const std::string& name) {
-  if (static_cast<int64_t>(ds.nmdata_all) + fa.nmdata_file > ds.nmdata_max) {
-    stop_data_input(ctx, " the " + std::to_string(fa.nmdata_file) + " data of file " + name + " do not fit after the " +
+void check_room(run_context& ctx, const data_series& ds, int32_t nmdata_file, int32_t nmblocks_file,
+                const std::string& name) {
+  if (static_cast<int64_t>(ds.nmdata_all) + nmdata_file > ds.nmdata_max) {
+    stop_data_input(ctx, " the " + std::to_string(nmdata_file) + " data of file " + name + " do not fit after the " +
                              std::to_string(ds.nmdata_all) + " data merged before: nmdata_max is " +
                              std::to_string(ds.nmdata_max));
   }
-  if (static_cast<int64_t>(ds.nmblocks) + fa.nmblocks_file > ds.nmblocks_dim) {
-    stop_data_input(ctx, " the " + std::to_string(fa.nmblocks_file) + " blocks of file " + name +
+  if (static_cast<int64_t>(ds.nmblocks) + nmblocks_file > ds.nmblocks_dim) {
+    stop_data_input(ctx, " the " + std::to_string(nmblocks_file) + " blocks of file " + name +
                              " do not fit after the " + std::to_string(ds.nmblocks) +
                              " blocks merged before: the block table holds " + std::to_string(ds.nmblocks_dim) +
                              " (raise nmblocks_max)");
@@ -190,9 +197,10 @@ int32_t apply_time_lag(data_series& ds, int32_t f, int32_t m0, int32_t lag) {
 
 }  // namespace
 
-void MERGE_DATA_FILE(run_context& ctx, option_state& st, data_series& ds, file_arrays& fa, int32_t f) {
-  options_record& rec = st.rec;
-  common_options& com = st.com;
+namespace {
+
+// The checks of the series and of the file number that every merge begins with.
+void check_series(run_context& ctx, const data_series& ds, int32_t f) {
   if (f < 1 || f > ds.nm_files || f > opt_limits::files) {
     stop_data_input(ctx, " data file number " + std::to_string(f) + " is outside 1 to " + std::to_string(ds.nm_files));
   }
@@ -201,36 +209,53 @@ void MERGE_DATA_FILE(run_context& ctx, option_state& st, data_series& ds, file_a
     stop_data_input(ctx, " the data series has " + std::to_string(ds.nm_channels) + " channel slots and " +
                              std::to_string(ds.nm_z_dim) + " extra channels; at most 6 of each are possible");
   }
-  const std::string name = file_name_of(rec, f);
-  check_file(ctx, st, ds, fa, f, name);
+}
 
-  // 1. Channel combination.
-  COMBINE_CHANNELS(ctx, rec, fa, name);
+// One file as steps 2 to 6 take it: the epochs of its data, its block
+// table, and its values when they are still to be copied into the series
+// (none for a file read into its place).
+struct file_to_merge {
+  std::span<const double> thr;
+  blocks_of_file blocks;
+  int32_t nmdata_file;
+  const file_arrays* arrays;
+};
+
+// Steps 2 to 6 of file f, whose data go (or went) to the series after the
+// data merged before.
+void merge_steps(run_context& ctx, option_state& st, data_series& ds, const file_to_merge& m, int32_t f,
+                 const std::string& name) {
+  options_record& rec = st.rec;
+  common_options& com = st.com;
 
   // 2. Time origin.
-  if (IGELE(com.t_origin, t_not_set) == 0) com.t_origin = fa.thr(1);
+  if (IGELE(com.t_origin, t_not_set) == 0) com.t_origin = m.thr[0];
 
   // 3. Eliminated intervals, absolute and clipped, listed.
-  LIST_ELIM_INTERVALS(ctx, rec, com.t_origin, fa, f);
+  LIST_ELIM_INTERVALS(ctx, rec, com.t_origin, m.thr[0], m.thr[static_cast<std::size_t>(m.nmdata_file - 1)], f);
 
   // 4. Blocks: eliminated intervals cut out, short blocks dropped.
   const auto nm_elim = static_cast<std::size_t>(
       std::clamp(rec.nm_elim_intervals[static_cast<std::size_t>(f - 1)], 0, opt_limits::elim_intervals));
   const std::span<const std::array<double, 2>> elim(rec.elim_intervals[static_cast<std::size_t>(f - 1)].data(),
                                                     nm_elim);
-  DATA_BLOCKS(ctx, fa, 60.0 * rec.twindow, rec.tstep_min, elim, com.t_origin, name);
+  DATA_BLOCKS(ctx, m.blocks, 60.0 * rec.twindow, rec.tstep_min, elim, com.t_origin, name);
 
   // 5. Merge.
-  check_room(ctx, ds, fa, name);
+  const int32_t nmblocks_file = m.blocks.nmblocks_file;
+  check_room(ctx, ds, m.nmdata_file, nmblocks_file, name);
   const int32_t m0 = ds.nmdata_all;
   const int32_t b0 = ds.nmblocks;
-  for (int32_t b = 1; b <= fa.nmblocks_file; ++b) {
-    ds.block(1, b0 + b) = fa.block(1, b) + m0;
-    ds.block(2, b0 + b) = fa.block(2, b) + m0;
+  auto block = [&](int32_t j, int32_t b) {
+    return m.blocks.block_table[2 * static_cast<std::size_t>(b - 1) + static_cast<std::size_t>(j - 1)];
+  };
+  for (int32_t b = 1; b <= nmblocks_file; ++b) {
+    ds.block(1, b0 + b) = block(1, b) + m0;
+    ds.block(2, b0 + b) = block(2, b) + m0;
   }
   ds.file_block(1, f) = b0 + 1;
-  ds.file_block(2, f) = b0 + fa.nmblocks_file;
-  ds.nmblocks = b0 + fa.nmblocks_file;
+  ds.file_block(2, f) = b0 + nmblocks_file;
+  ds.nmblocks = b0 + nmblocks_file;
   write_line(ctx, 7, "");
   for (int32_t k = 1; k <= ds.nm_channels; ++k) {
     // Unit texts exist for columns 1 to 10; further columns are "data units".
@@ -238,17 +263,20 @@ void MERGE_DATA_FILE(run_context& ctx, option_state& st, data_series& ds, file_a
     ds.channel_names[static_cast<std::size_t>(k - 1)] =
         c <= opt_limits::data_columns ? rec.channel_units[static_cast<std::size_t>(c - 1)] : "data units          ";
   }
-  const double factor2 = rec.factor_file[static_cast<std::size_t>(f - 1)];
-  for (int32_t j = 1; j <= fa.nmdata_file; ++j) {
-    const int32_t i = m0 + j;
-    ds.thr(i) = fa.thr(j);
-    ds.itime(i) = fa.itime(j);
-    for (int32_t k = 1; k <= ds.nm_channels; ++k) ds.y(i, k) = static_cast<float>(fa.value(j, rec.channel(k, f)));
-    // Slot 2 is scaled in double from its single-precision value.
-    if (ds.nm_channels > 1) ds.y(i, 2) = static_cast<float>(static_cast<double>(ds.y(i, 2)) * factor2);
-    for (int32_t k = 1; k <= ds.nm_z_dim; ++k) ds.z(k, i) = static_cast<float>(fa.value(j, com.z_channel(k, f)));
+  if (m.arrays != nullptr) {
+    const file_arrays& fa = *m.arrays;
+    const double factor2 = rec.factor_file[static_cast<std::size_t>(f - 1)];
+    for (int32_t j = 1; j <= fa.nmdata_file; ++j) {
+      const int32_t i = m0 + j;
+      ds.thr(i) = fa.thr(j);
+      ds.itime(i) = fa.itime(j);
+      for (int32_t k = 1; k <= ds.nm_channels; ++k) ds.y(i, k) = static_cast<float>(fa.value(j, rec.channel(k, f)));
+      // Slot 2 is scaled in double from its single-precision value.
+      if (ds.nm_channels > 1) ds.y(i, 2) = static_cast<float>(static_cast<double>(ds.y(i, 2)) * factor2);
+      for (int32_t k = 1; k <= ds.nm_z_dim; ++k) ds.z(k, i) = static_cast<float>(fa.value(j, com.z_channel(k, f)));
+    }
   }
-  ds.nmdata_all = m0 + fa.nmdata_file;
+  ds.nmdata_all = m0 + m.nmdata_file;
 
   // 6. Time lag between slots 1 and 2.
   if (rec.nlag_channel2 != 0) {
@@ -259,6 +287,41 @@ void MERGE_DATA_FILE(run_context& ctx, option_state& st, data_series& ds, file_a
       ds.nmdata_all = apply_time_lag(ds, f, m0, rec.nlag_channel2);
     }
   }
+}
+
+}  // namespace
+
+void MERGE_DATA_FILE(run_context& ctx, option_state& st, data_series& ds, file_arrays& fa, int32_t f) {
+  check_series(ctx, ds, f);
+  const std::string name = file_name_of(st.rec, f);
+  check_file(ctx, st, ds, fa, f, name);
+
+  // 1. Channel combination.
+  COMBINE_CHANNELS(ctx, st.rec, fa, name);
+
+  merge_steps(ctx, st, ds,
+              file_to_merge{fa.file_thr, blocks_of_file{fa.file_thr, fa.block_table, fa.nmblocks_file, fa.nmblocks_dim},
+                            fa.nmdata_file, &fa},
+              f, name);
+}
+
+void MERGE_PLACED_FILE(run_context& ctx, option_state& st, data_series& ds, placed_file& pf, int32_t f) {
+  check_series(ctx, ds, f);
+  const std::string name = file_name_of(st.rec, f);
+  if (pf.nmdata_file < 1 || static_cast<int64_t>(ds.nmdata_all) + pf.nmdata_file > ds.nmdata_max)
+    throw std::logic_error("MERGE_PLACED_FILE: the data of " + name + " are not in place in the series");
+
+  // 1. The channel combination was made as the data were read; a refused
+  // one is told here, where it is told for every file.
+  if (pf.combination_refused) refuse_combination(ctx, combination_target(st.rec), pf.nm_columns, name);
+
+  const std::span<const double> thr =
+      std::span<const double>(ds.thr_data).subspan(static_cast<std::size_t>(ds.nmdata_all),
+                                                   static_cast<std::size_t>(pf.nmdata_file));
+  merge_steps(ctx, st, ds,
+              file_to_merge{thr, blocks_of_file{thr, pf.block_table, pf.nmblocks_file, pf.nmblocks_dim},
+                            pf.nmdata_file, nullptr},
+              f, name);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // channel slots 1 and 2, the extra (Z) channels and the jump epochs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,12 @@ namespace qor {
 // end the run with a message naming the file (planned_stop).
 void MERGE_DATA_FILE(run_context& ctx, option_state& st, data_series& ds, file_arrays& fa, int32_t f);
 
+// The same for a file read from its cache straight into the series, after
+// the data merged before (READ_DATA_FILE with a place): the combination
+// was made as the data were read (a refused one is told here), then steps
+// 2 to 6 on the data in place.
+void MERGE_PLACED_FILE(run_context& ctx, option_state& st, data_series& ds, placed_file& pf, int32_t f);
+
 // MERGE_END: after the last file.  Shifts each extra channel k by
 // nlag_z_channels(k) samples over the whole series and completes the jump
 // epochs: thr_jumps(0) := the first, thr_jumps(nmjumps_2 + 1) := the last
@@ -47,8 +54,27 @@ void MERGE_END(run_context& ctx, option_state& st, data_series& ds);
 // message and the continue/stop question.
 void COMBINE_CHANNELS(run_context& ctx, const options_record& rec, file_arrays& fa, const std::string& file_name);
 
+// The target column of the channel combination (0 or less: none), and the
+// value of the combination at one datum from the values v(1), v(2), ... of
+// its columns (columns 1 to min(ncol, 10) take part).
+int32_t combination_target(const options_record& rec);
+template <class V>
+double combination_value(const options_record& rec, int32_t ncol, V v) {
+  const auto& cc = rec.channel_combination;
+  const int32_t ncoef = std::min<int32_t>(ncol, opt_limits::combination - 1);
+  double s = 0.0;
+  for (int32_t j = 1; j <= ncoef; ++j) {
+    const double c = cc[static_cast<std::size_t>(j)];
+    if (c != 0.0) s += c * v(j);
+  }
+  return s;
+}
+
 // Step 3 alone: makes the eliminated intervals of file f absolute and
 // clipped (stored back into rec) and lists them on the run log.
 void LIST_ELIM_INTERVALS(run_context& ctx, options_record& rec, double t_origin, const file_arrays& fa, int32_t f);
+// The same with the first and the last epoch of the file's data.
+void LIST_ELIM_INTERVALS(run_context& ctx, options_record& rec, double t_origin, double thr_first, double thr_last,
+                         int32_t f);
 
 }  // namespace qor

@@ -64,9 +64,11 @@ void start_reading(run_context& ctx, const reader_options& opt, file_arrays& fa,
     STG(ctx, "stop,raise nm_inp_columns_max in " + std::string(stem) + ":");
     stop_run(ctx);
   }
+  // Every datum stored gets its time correction (store_datum); the
+  // positions after the data are never read, and are not touched here, so
+  // that arrays sized for a large nmdata_max take memory only for the data.
   fa.nmdata_file = 0;
   fa.nmblocks_file = 0;
-  std::fill(fa.file_itime.begin(), fa.file_itime.end(), 0);
 }
 
 // hour_selected: hour modulo nhour_step must be 0 (all hours for 0).

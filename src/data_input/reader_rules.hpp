@@ -74,7 +74,8 @@ class date_hours {
 
 // Start of every reader: refuses more than 20 columns ("stop,raise
 // nm_inp_columns_max in <stem>:", the run ends whatever the answer) and
-// empties the counts and the time corrections of the arrays.
+// empties the counts of the arrays (store_datum sets the time correction of
+// every datum it stores).
 void start_reading(run_context& ctx, const reader_options& opt, file_arrays& fa, std::string_view stem);
 
 // Hour selection: false when nhour_step > 0 and the hour is not a multiple of it.

@@ -17,11 +17,12 @@ void data_series::allocate(int32_t nmdata, int32_t nchannels, int32_t nmblocks_m
   nm_z_dim = std::max<int32_t>(nm_z_channels, 0);
   nmdata_z = nm_z_channels > 0 ? nmdata : 1;
   const auto n = static_cast<std::size_t>(nmdata);
-  allocate_array(yobs, n * static_cast<std::size_t>(nchannels), 0.0f, "yobs, the channels of the data series");
-  allocate_array(thr_data, n, 0.0, "thr_data, the epochs of the data series");
-  allocate_array(itime_corr, n, int32_t{0}, "itime_corr, the time corrections of the data series");
-  allocate_array(zobs, static_cast<std::size_t>(nm_z_dim + 1) * static_cast<std::size_t>(nmdata_z), 0.0f,
-                 "zobs, the extra channels of the data series");
+  // New zero-filled arrays, whose pages come as the data fill them.
+  allocate_zeroed(yobs, n * static_cast<std::size_t>(nchannels), "yobs, the channels of the data series");
+  allocate_zeroed(thr_data, n, "thr_data, the epochs of the data series");
+  allocate_zeroed(itime_corr, n, "itime_corr, the time corrections of the data series");
+  allocate_zeroed(zobs, static_cast<std::size_t>(nm_z_dim + 1) * static_cast<std::size_t>(nmdata_z),
+                  "zobs, the extra channels of the data series");
   allocate_array(zobs_work, static_cast<std::size_t>(nm_z_dim + 1), 0.0f, "the work array of the extra channels");
   allocate_array(block_windows, 2 * static_cast<std::size_t>(nmblocks_max), int32_t{0},
                  "block_windows, the blocks of the data series");

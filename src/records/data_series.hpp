@@ -51,14 +51,14 @@ struct data_series {
   int32_t nm_z_dim = 0;      // extra channels held in zobs (its own count: the option may change later)
   int32_t nmdata_z = 1;      // nmdata_max with extra channels, else 1
 
-  std::vector<float> yobs;            // (nmdata_max, nm_channels)
-  std::vector<double> thr_data;       // (nmdata_max)
-  std::vector<int32_t> itime_corr;    // (nmdata_max)
+  zeroed_vector<float> yobs;          // (nmdata_max, nm_channels)
+  zeroed_vector<double> thr_data;     // (nmdata_max)
+  zeroed_vector<int32_t> itime_corr;  // (nmdata_max)
   std::vector<int32_t> block_windows; // (2, nmblocks_max)
   std::vector<int32_t> file_blocks;   // (2, nm_files)
   std::vector<int32_t> window_table;  // (3, nmwindows)
   std::vector<int32_t> window_flags;  // (nmwindows)
-  std::vector<float> zobs;            // (0:nm_z_dim, nmdata_z)
+  zeroed_vector<float> zobs;          // (0:nm_z_dim, nmdata_z)
   std::vector<float> zobs_work;       // (0:nm_z_dim): work array of the extra channels
 
   int32_t nmdata_all = 0;         // merged data (index of the last datum)

@@ -7,7 +7,8 @@
 // run ends with a run-time error (io_error) whose message names the array
 // (`what`, for example "file_values, the values of one data file"), its
 // number of values and its size in bytes, instead of an anonymous
-// std::bad_alloc.
+// std::bad_alloc.  allocate_zeroed does the same for a zeroed_vector: a new
+// array of n zeros whose pages come as they are first written.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,8 @@
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+#include "shared/zeroed_vector.hpp"
 
 namespace qor {
 
@@ -25,6 +28,18 @@ template <class T>
 void allocate_array(std::vector<T>& v, std::size_t n, const T& value, std::string_view what) {
   try {
     v.assign(n, value);
+  } catch (const std::bad_alloc&) {
+    no_memory(what, n, sizeof(T));
+  } catch (const std::length_error&) {
+    no_memory(what, n, sizeof(T));
+  }
+}
+
+template <class T>
+void allocate_zeroed(zeroed_vector<T>& v, std::size_t n, std::string_view what) {
+  v = {};  // the old storage goes before the new one comes
+  try {
+    v = zeroed_vector<T>(n);
   } catch (const std::bad_alloc&) {
     no_memory(what, n, sizeof(T));
   } catch (const std::length_error&) {

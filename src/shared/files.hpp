@@ -66,9 +66,22 @@ class unit_file {
 
   // Binary records.
   void write_record(std::span<const char> bytes);
+  // One record made of the pieces in their order, written straight from
+  // where they lie.
+  void write_record(std::span<const std::span<const char>> pieces);
   // Returns false at the end of the file; a damaged record, or one longer
   // than max_bytes (checked before room is made for it), throws io_error.
   bool read_record(std::vector<char>& bytes, uint64_t max_bytes = UINT64_MAX);
+
+  // A record read in pieces, each straight into its place: begin_record
+  // reads the length before the record and checks the one after it (false
+  // at the end of the file, and the checks of read_record); read_in_record
+  // reads bytes [offset, offset + size) of the record, in any order;
+  // end_record moves on to the next record.  A piece outside the record, or
+  // one cut short, throws io_error.
+  bool begin_record(uint32_t& length, uint64_t max_bytes = UINT64_MAX);
+  void read_in_record(uint64_t offset, std::span<char> into);
+  void end_record();
 
   void rewind();
   void flush();
@@ -97,6 +110,8 @@ class unit_file {
   bool last_line_open_ = false;  // the last line read ended the file without its '\n'
 
   int64_t records_ = 0;
+  int64_t record_start_ = -1;  // file position of the record begun, -1 when none
+  uint32_t record_length_ = 0;
 };
 
 // Builds one binary record from values, little-endian, first index fastest.

@@ -23,6 +23,21 @@ float GASDEV(random_state& st, int32_t& idum);
 // x holds nmdim values per column, first index fastest.
 void RANDOM_MOD(random_state& st, std::span<double> x, int32_t nmdim, int32_t ncol,
                 int32_t ndata, std::span<const double, 5> w_sigma_param);
+// The noise of RANDOM_MOD datum after datum, for data read piece by piece:
+// next() is the noise of the next datum, finish() draws what RANDOM_MOD
+// draws after the last one.  The data 1..n of a file get from n calls of
+// next() and one of finish() what one RANDOM_MOD call adds to them.
+class cache_noise {
+ public:
+  cache_noise(random_state& st, double sigma);
+  double next();
+  void finish();
+
+ private:
+  random_state& st_;
+  double sigma_;
+  int32_t idum_ = -17;
+};
 // Sorts a(1..n) ascending, stable.
 void REAR_ONE(std::span<double> a, int32_t n);
 

@@ -72,11 +72,42 @@ const unsigned char fortran_bytes[] = {
 
 std::string fortran_file() { return std::string(reinterpret_cast<const char*>(fortran_bytes), sizeof fortran_bytes); }
 
+// The same data with the data count as the dimension (cache_dim 2), as the
+// program writes its caches.
+const unsigned char fortran_bytes_n[] = {
+    24, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 24, 0, 0, 0, 72, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 248, 63, 0, 0, 0, 0, 0, 0, 2, 192, 0, 0, 0, 0, 0, 0, 36, 64, 0, 0, 0, 0, 0, 32, 52, 64, 0, 0,
+    0, 0, 48, 210, 43, 65, 0, 0, 0, 0, 50, 210, 43, 65, 0, 0, 0, 0, 6, 255, 255, 255, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 72, 0, 0, 0,
+};
+
+std::string fortran_file_n() {
+  return std::string(reinterpret_cast<const char*>(fortran_bytes_n), sizeof fortran_bytes_n);
+}
+
 TEST(Cache, WrittenAsGfortranWritesIt) {
   logged_run r;
   const int32_t u = OPEN(r.ctx(), "out", "cache.unf ");
   WRITE_CACHE(r.ctx(), u, fortran_arrays(), 2);
-  EXPECT_EQ(r.written("cache.unf"), fortran_file());
+  EXPECT_EQ(r.written("cache.unf"), fortran_file_n());
+}
+
+// Caches of either dimension read back as the same data.
+TEST(Cache, BothDimensionsReadAsTheSameData) {
+  for (const std::string& bytes : {fortran_file(), fortran_file_n()}) {
+    logged_run r;
+    test::write_file("cache.unf", bytes);
+    file_arrays fa;
+    const cache_header h = READ_CACHE(r.ctx(), OPEN(r.ctx(), "inp", "cache.unf "), fa);
+    const file_arrays expect = fortran_arrays();
+    EXPECT_EQ(h.nmdata_file, 2);
+    EXPECT_EQ(fa.nmdata_file, 2);
+    EXPECT_EQ(test::column_of(fa, 1), test::column_of(expect, 1));
+    EXPECT_EQ(test::column_of(fa, 2), test::column_of(expect, 2));
+    EXPECT_EQ(test::epochs_of(fa), test::epochs_of(expect));
+    EXPECT_EQ(test::itimes_of(fa), test::itimes_of(expect));
+    EXPECT_EQ(fa.block_table, expect.block_table);
+  }
 }
 
 TEST(Cache, ReadsWhatGfortranWrote) {
@@ -216,14 +247,16 @@ TEST(Cache, WholeArraysRoundTrip) {
   CLOSE(r.ctx(), u);
   file_arrays back;
   const cache_header h = READ_CACHE(r.ctx(), OPEN(r.ctx(), "inp", "round.unf "), back);
-  EXPECT_EQ(h.cache_dim, 50);
+  // The dimension is the data of the file, 40 of the 50 places.
+  EXPECT_EQ(h.cache_dim, 40);
+  EXPECT_EQ(h.nmdata_file, 40);
   EXPECT_EQ(h.ind_filt_reuse, 1);
-  EXPECT_EQ(back.file_values, fa.file_values);
-  EXPECT_EQ(back.file_thr, fa.file_thr);
-  EXPECT_EQ(back.file_itime, fa.file_itime);
+  for (int32_t c = 1; c <= 3; ++c) EXPECT_EQ(test::column_of(back, c), test::column_of(fa, c)) << c;
+  EXPECT_EQ(test::epochs_of(back), test::epochs_of(fa));
+  EXPECT_EQ(test::itimes_of(back), test::itimes_of(fa));
   EXPECT_EQ(back.block_table, fa.block_table);
-  // Two records: 4 + 24 + 4 and 4 + (50*3*8 + 50*8 + 50*4 + 2*7*4) + 4 bytes.
-  EXPECT_EQ(std::filesystem::file_size("round.unf"), 32u + 8u + 1200u + 400u + 200u + 56u);
+  // Two records: 4 + 24 + 4 and 4 + (40*3*8 + 40*8 + 40*4 + 2*7*4) + 4 bytes.
+  EXPECT_EQ(std::filesystem::file_size("round.unf"), 32u + 8u + 960u + 320u + 160u + 56u);
 }
 
 }  // namespace

@@ -70,9 +70,12 @@ TEST(ReadDataFile, FormattedReadWritesTheCacheAndTheCacheReadsBack) {
     logged_run r2;
     std::filesystem::copy_file(r.dir.path() / "stat1.unf", "stat1.unf");
     READ_DATA_FILE(r2.ctx(), again, 1, cached, seed);
-    EXPECT_EQ(cached.file_values, formatted.file_values);
-    EXPECT_EQ(cached.file_thr, formatted.file_thr);
-    EXPECT_EQ(cached.file_itime, formatted.file_itime);
+    EXPECT_EQ(cached.nmdata_file, 3);
+    EXPECT_EQ(cached.nmdata_dim, 3);  // the cache holds the data of the file
+    EXPECT_EQ(test::column_of(cached, 1), test::column_of(formatted, 1));
+    EXPECT_EQ(test::column_of(cached, 2), test::column_of(formatted, 2));
+    EXPECT_EQ(test::epochs_of(cached), test::epochs_of(formatted));
+    EXPECT_EQ(test::itimes_of(cached), test::itimes_of(formatted));
     EXPECT_EQ(cached.block_table, formatted.block_table);
     EXPECT_EQ(cached.nmblocks_file, 2);
     EXPECT_EQ(again.rec.nm_inp_columns, 2);
@@ -123,7 +126,8 @@ TEST(ReadDataFile, NoiseIsAddedOnACacheRead) {
   READ_DATA_FILE(r.ctx(), again, 1, cached, seed);
   random_state rs;
   RANDOM_MOD(rs, fa.file_values, fa.nmdata_dim, 2, 3, again.rec.w_sigma_param);
-  EXPECT_EQ(cached.file_values, fa.file_values);
+  EXPECT_EQ(test::column_of(cached, 1), test::column_of(fa, 1));
+  EXPECT_EQ(test::column_of(cached, 2), test::column_of(fa, 2));
   EXPECT_NE(cached.value(1, 1), 1.5);
 }
 
@@ -240,8 +244,8 @@ TEST(ReadDataFile, ExampleStationReadsCachesAndReadsBack) {
 
   option_state again = one_file("data\\station.dat", "UNF");
   READ_DATA_FILE(r.ctx(), again, 1, cached, seed);
-  EXPECT_EQ(cached.file_values, formatted.file_values);
-  EXPECT_EQ(cached.file_thr, formatted.file_thr);
+  EXPECT_EQ(test::column_of(cached, 1), test::column_of(formatted, 1));
+  EXPECT_EQ(test::epochs_of(cached), test::epochs_of(formatted));
   EXPECT_EQ(cached.block_table, formatted.block_table);
 
   test::read_result native = test::read_with(r, "QOR", r.written("qor_out.dat"));
