@@ -6,10 +6,14 @@
 // give the same results to the last bit: every lane does the same
 // operations in the same order, and no multiply-add is fused (AVX2 alone
 // brings no fused multiply-add).  Elsewhere (other compilers, processors,
-// or systems without the run-time choice) the plain version alone.
+// or systems without the run-time choice) the plain version alone; clang
+// takes the plain version too (its clones of member functions do not
+// link).  A build may set the macro itself (-DQOR_VECTOR_CLONES= builds the
+// plain version alone, to compare the two).
 #pragma once
 
-#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
+#if !defined(QOR_VECTOR_CLONES) && defined(__x86_64__) && defined(__ELF__) && !defined(__clang__) && \
+    defined(__has_attribute)
 #if __has_attribute(target_clones)
 #define QOR_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
