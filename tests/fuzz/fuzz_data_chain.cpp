@@ -28,13 +28,20 @@ namespace {
 
 using namespace qor;
 
+// The data of two readings: the cache holds the data of the file (its
+// dimension is their count), so the used part of every array is compared.
 bool same_arrays(const file_arrays& a, const file_arrays& b) {
-  const auto same = [](const auto& x, const auto& y) {
-    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(x[0])) == 0);
-  };
-  return a.nmdata_file == b.nmdata_file && a.nmblocks_file == b.nmblocks_file && a.nmdata_dim == b.nmdata_dim &&
-         a.nm_columns == b.nm_columns && same(a.file_values, b.file_values) && same(a.file_thr, b.file_thr) &&
-         same(a.file_itime, b.file_itime) && same(a.block_table, b.block_table);
+  if (a.nmdata_file != b.nmdata_file || a.nmblocks_file != b.nmblocks_file || a.nm_columns != b.nm_columns ||
+      a.block_table != b.block_table)
+    return false;
+  const auto n = static_cast<std::size_t>(a.nmdata_file);
+  const auto same = [n](const auto* x, const auto* y) { return n == 0 || std::memcmp(x, y, n * sizeof(*x)) == 0; };
+  if (!same(a.file_thr.data(), b.file_thr.data()) || !same(a.file_itime.data(), b.file_itime.data())) return false;
+  for (std::size_t c = 0; c < static_cast<std::size_t>(a.nm_columns); ++c)
+    if (!same(a.file_values.data() + c * static_cast<std::size_t>(a.nmdata_dim),
+              b.file_values.data() + c * static_cast<std::size_t>(b.nmdata_dim)))
+      return false;
+  return true;
 }
 
 // The formatted read and its cache read back, then the data input from the
