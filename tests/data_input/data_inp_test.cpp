@@ -9,6 +9,7 @@
 
 #include "data_input/data_cache.hpp"
 #include "data_input/data_inp.hpp"
+#include "data_input/merge_files.hpp"
 #include "shared/errors.hpp"
 #include "shared/random.hpp"
 #include "shared/text.hpp"
@@ -353,6 +354,87 @@ TEST(DataInp, CachesWithMoreDataThanTheSeriesHoldsStop) {
   EXPECT_NE(after.find("big.dat"), std::string::npos) << console;
   EXPECT_NE(after.find("20"), std::string::npos) << console;
   EXPECT_NE(console.find("stop execution, time used:"), std::string::npos);
+}
+
+// Several caches read straight into the series give, bit for bit, the
+// series that the reading arrays and the merge of each file give: two
+// channel slots (the second scaled by the factor of its file), an extra
+// channel, the channel combination, the noise of W-SIGMA and a test wave
+// added to column 1, the epochs, time corrections and blocks.
+TEST(DataInp, CachesReadIntoTheSeriesGiveTheSeriesOfTheMerge) {
+  logged_run r("\n\n\n\n\n\n\n\n\n\n\n\n");
+  std::string a, b;
+  for (int h = 0; h < 72; ++h)
+    a += marker_record(hour_text(h % 24, h / 24), {std::to_string(100 + 3 * h) + ".125", std::to_string(h % 7) + ".5",
+                                                   std::to_string(-h) + ".25"});
+  for (int h = 0; h < 50; ++h)
+    if (h != 20)  // a gap: two blocks
+      b += marker_record(hour_text(h % 24, 5 + h / 24),
+                         {std::to_string(200 - h) + ".75", std::to_string(h % 5) + ".25", std::to_string(2 * h) + ".5"});
+  test::write_file("a.dat", marker_file(a));
+  test::write_file("b.dat", marker_file(b));
+  int32_t seed = 0;
+  for (const char* name : {"a.dat", "b.dat"}) {
+    option_state st = one_file(name, "DAK");
+    st.rec.nm_inp_columns = 3;
+    file_arrays fa;
+    READ_DATA_FILE(r.ctx(), st, 1, fa, seed);
+  }
+
+  option_state opts;
+  opts.rec.nm_files = 2;
+  opts.rec.data_files[0] = pad("a.dat", 80);
+  opts.rec.data_files[1] = pad("b.dat", 80);
+  opts.rec.data_format_word = pad("UNF", 10);
+  opts.rec.nmdata_max = 1000;
+  opts.rec.nm_channels = 2;
+  for (int f = 1; f <= 2; ++f) {
+    opts.rec.channel(1, f) = 1;
+    opts.rec.channel(2, f) = 2;
+    opts.com.z_channel(1, f) = 3;
+  }
+  opts.rec.factor_file[1] = 0.1;
+  opts.com.nm_z_channels = 1;
+  opts.rec.channel_combination = {2.0, 0.5, 0.25, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  opts.rec.nm_w_sigma_param = 1;
+  opts.rec.w_sigma_param[0] = 0.5;
+  opts.rec.nm_artif_w = 1;
+  opts.rec.wangv_artif_w[0] = 28.984;
+  opts.rec.amplit_artif_w[0] = 10.0;
+
+  const random_state start = r.ctx().random;
+  option_state st_place = opts;
+  const data_series placed = DATA_INP(r.ctx(), st_place);
+
+  r.ctx().random = start;
+  option_state st = opts;
+  data_series merged;
+  merged.allocate(placed.nmdata_max, 2, std::max<int32_t>(st.rec.nmblocks_max, 1), 2, 1);
+  int32_t thin_seed = 0;
+  for (int32_t f = 1; f <= 2; ++f) {
+    file_arrays fa;
+    READ_DATA_FILE(r.ctx(), st, f, fa, thin_seed);
+    MERGE_DATA_FILE(r.ctx(), st, merged, fa, f);
+  }
+  MERGE_END(r.ctx(), st, merged);
+
+  ASSERT_EQ(placed.nmdata_all, 72 + 49);
+  ASSERT_EQ(placed.nmdata_max, 72 + 49);
+  EXPECT_EQ(placed.nmdata_all, merged.nmdata_all);
+  EXPECT_EQ(placed.nmblocks, merged.nmblocks);
+  EXPECT_TRUE(placed.yobs == merged.yobs);
+  EXPECT_TRUE(placed.zobs == merged.zobs);
+  EXPECT_TRUE(placed.thr_data == merged.thr_data);
+  EXPECT_TRUE(placed.itime_corr == merged.itime_corr);
+  EXPECT_EQ(placed.block_windows, merged.block_windows);
+  EXPECT_EQ(placed.file_blocks, merged.file_blocks);
+  EXPECT_EQ(st_place.com.t_origin, st.com.t_origin);
+  // The noise and the test wave reached column 1, the combination column 2.
+  EXPECT_NE(placed.y(1, 1), 100.125F);
+  EXPECT_GT(placed.y(2, 2), 45.0F);  // 0.5 * (103.125 + noise + wave) + 0.25 * 1.5
+  EXPECT_LT(placed.y(2, 2), 60.0F);
+  EXPECT_GT(placed.y(73, 2), 9.0F);  // 0.1 * (0.5 * (200.75 + noise + wave) + 0.25 * 0.25)
+  EXPECT_LT(placed.y(73, 2), 11.0F);
 }
 
 }  // namespace
