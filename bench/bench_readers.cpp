@@ -7,18 +7,24 @@
 //   QorOutLines       the qor_out.dat part of the reader's work alone;
 //   LineReading       the shared line reading alone;
 //   CacheRead         the binary cache of the same data read back;
+//   CacheWrite        the cache of the same data written, with a data
+//                     dimension of 5,300,000;
 //   TenYearsFromCaches  the data input of ten years of one-minute data
 //                     (5,259,600 data) from the caches of six files of
 //                     876,600 data each, as the run that analyses them
-//                     together reads them: DATA_INP into the data series;
+//                     together reads them: DATA_INP into the data series.
+//                     Its counter peak_over_series is the peak of the
+//                     resident memory during the data input over the
+//                     bytes of the series arrays;
 //   PlainReadOfCaches the same bytes of the six caches read plainly into
 //                     one new buffer, the yardstick of TenYearsFromCaches.
 // The reader should reach at least half the speed of the bare loop, the
-// cache read should take a small fraction of the reader's time, and the
-// data input from the caches should stay within 1.5 times the plain read
-// of their bytes.  The reader and QorOutLines make and write the
-// qor_out.dat lines on a second thread: their "Time" is the wall time,
-// their "CPU" that of both threads.
+// cache read should take a small fraction of the reader's time, writing
+// the cache should take no longer than the reader, and the data input
+// from the caches should stay within 1.5 times the plain read of their
+// bytes, its peak memory within 1.2 times the series arrays.  The reader
+// and QorOutLines make and write the qor_out.dat lines on a second thread:
+// their "Time" is the wall time, their "CPU" that of both threads.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -239,6 +245,37 @@ void CacheRead(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * nm_records);
 }
 
+// The cache of the 1,000,000 records written, with a data dimension
+// (nmdata_max) of 5,300,000 as a run over ten years of minutes has it: the
+// cache takes the data count of the file, so its size and its time are
+// those of the data.  Its yardstick is the text reading of the same
+// records (MarkerLineReader): writing should be no slower.
+void CacheWrite(benchmark::State& state) {
+  bench_folder& b = folder();
+  std::filesystem::current_path(b.path);
+  qor::reader_options opt = options();
+  opt.nmdata_max = 5300000;
+  std::istringstream keyboard;
+  std::ostringstream console;
+  qor::run_context ctx(keyboard, console);
+  ctx.fname_out = std::string(80, ' ');
+  qor::file_arrays fa(opt.nmdata_max, opt.nm_inp_columns, opt.nmblocks_max);
+  double t_origin = qor::t_not_set;
+  int32_t seed = 0;
+  const int32_t unit = qor::OPEN(ctx, "inp", "minutes.dat ");
+  qor::DATA_DAK(ctx, opt, unit, fa, t_origin, seed);
+  ctx.close_all();
+  if (fa.nmdata_file != nm_records) state.SkipWithError("not every record was read");
+  for (auto _ : state) {
+    std::filesystem::remove("written.unf");
+    const int32_t cache = qor::OPEN(ctx, "out", "written.unf ");
+    qor::WRITE_CACHE(ctx, cache, fa, 2);
+    ctx.close_all();
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size("written.unf"));
+  state.SetItemsProcessed(state.iterations() * nm_records);
+}
+
 // Six caches of 876,600 one-minute data (two columns) in a folder of their
 // own, written once by the program's cache writer from arrays filled here.
 constexpr int nm_parts = 6;
@@ -284,11 +321,30 @@ cache_folder& caches() {
   return c;
 }
 
+// The resident memory of the process in bytes: the field of
+// /proc/self/status named `key` ("VmRSS:", "VmHWM:"), 0 where it is not told.
+double resident_bytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  double kb = 0.0;
+  while (status >> word)
+    if (word == key) {
+      status >> kb;
+      break;
+    }
+  return kb * 1024.0;
+}
+
 void TenYearsFromCaches(benchmark::State& state) {
   cache_folder& c = caches();
   std::filesystem::current_path(c.path);
   int64_t data = 0;
+  double peak_over_series = 0.0;
   for (auto _ : state) {
+    // The peak of the resident memory counted from here (writing 5 to
+    // clear_refs sets the high-water mark to the present resident size).
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = resident_bytes("VmRSS:");
     std::istringstream keyboard;
     std::ostringstream console;
     qor::run_context ctx(keyboard, console);
@@ -305,8 +361,13 @@ void TenYearsFromCaches(benchmark::State& state) {
     qor::data_series ds = qor::DATA_INP(ctx, st);
     data = ds.nmdata_all;
     benchmark::DoNotOptimize(ds.yobs.data());
+    // The peak of the data input beside the arrays of the series.
+    const double series = static_cast<double>(ds.yobs.size() * sizeof(float) + ds.thr_data.size() * sizeof(double) +
+                                              ds.itime_corr.size() * sizeof(int32_t) + ds.zobs.size() * sizeof(float));
+    peak_over_series = (resident_bytes("VmHWM:") - before) / series;
     ctx.close_all();
   }
+  state.counters["peak_over_series"] = peak_over_series;
   if (data != static_cast<int64_t>(nm_parts) * nm_part_data) state.SkipWithError("not every datum was merged");
   state.SetItemsProcessed(state.iterations() * nm_parts * nm_part_data);
 }
@@ -341,6 +402,7 @@ BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProces
 BENCHMARK(QorOutLines)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(LineReading)->Unit(benchmark::kMillisecond);
 BENCHMARK(CacheRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(CacheWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The data input from the caches and its yardstick, in turn.
 BENCHMARK(TenYearsFromCaches)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(PlainReadOfCaches)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
