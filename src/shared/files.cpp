@@ -313,9 +313,8 @@ void unit_file::write_record(std::span<const std::span<const char>> pieces) {
   ++records_;
 }
 
-bool unit_file::begin_record(uint32_t& length, uint64_t max_bytes) {
-  length = 0;
-  record_start_ = -1;
+bool unit_file::read_length_marker(uint32_t& n, uint64_t max_bytes) {
+  n = 0;
   if (eof_ || !f_) return false;
   if (!regular_) refuse_reading();
   if (writing_) {
@@ -323,7 +322,6 @@ bool unit_file::begin_record(uint32_t& length, uint64_t max_bytes) {
     return false;
   }
   give_back_read_ahead();
-  uint32_t n = 0;
   const std::size_t got = std::fread(&n, 1, 4, f_);
   if (got == 0) {
     if (std::ferror(f_))
@@ -332,22 +330,31 @@ bool unit_file::begin_record(uint32_t& length, uint64_t max_bytes) {
     eof_ = true;
     return false;
   }
-  const auto damaged = [&](const std::string& what) {
-    return io_error("damaged record in file " + name_ + ", record " + std::to_string(records_ + 1) + ": " + what);
-  };
-  if (got != 4) throw damaged("length marker cut short");
+  if (got != 4) damaged_record("length marker cut short");
   if (n > max_bytes)
-    throw damaged("length marker of " + std::to_string(n) + " bytes, more than the " + std::to_string(max_bytes) +
-                  " bytes expected");
-  if (n + uint64_t{4} > bytes_left(f_)) throw damaged("record cut short");
+    damaged_record("length marker of " + std::to_string(n) + " bytes, more than the " +
+                         std::to_string(max_bytes) + " bytes expected");
+  return true;
+}
+
+void unit_file::damaged_record(const std::string& what) const {
+  throw io_error("damaged record in file " + name_ + ", record " + std::to_string(records_ + 1) + ": " + what);
+}
+
+bool unit_file::begin_record(uint32_t& length, uint64_t max_bytes) {
+  length = 0;
+  record_start_ = -1;
+  uint32_t n = 0;
+  if (!read_length_marker(n, max_bytes)) return false;
+  if (n + uint64_t{4} > bytes_left(f_)) damaged_record("record cut short");
   const int64_t start = ftello(f_);
-  if (start < 0) throw damaged(std::strerror(errno));
+  if (start < 0) damaged_record(std::strerror(errno));
   // The length after the record is checked before any of it is read, as a
   // record read whole is.
   uint32_t tail = 0;
   if (fseeko(f_, static_cast<off_t>(start + int64_t{n}), SEEK_SET) != 0 || std::fread(&tail, 1, 4, f_) != 4)
-    throw damaged("record cut short");
-  if (tail != n) throw damaged("length markers disagree");
+    damaged_record("record cut short");
+  if (tail != n) damaged_record("length markers disagree");
   record_start_ = start;
   record_length_ = n;
   length = n;
@@ -355,23 +362,18 @@ bool unit_file::begin_record(uint32_t& length, uint64_t max_bytes) {
 }
 
 void unit_file::read_in_record(uint64_t offset, std::span<char> into) {
-  const auto damaged = [&](const std::string& what) {
-    return io_error("damaged record in file " + name_ + ", record " + std::to_string(records_ + 1) + ": " + what);
-  };
-  if (record_start_ < 0) throw damaged("no record begun");
+  if (record_start_ < 0) damaged_record("no record begun");
   if (offset > record_length_ || into.size() > record_length_ - offset)
-    throw damaged("bytes " + std::to_string(offset) + " to " + std::to_string(offset + into.size()) +
-                  " asked of a record of " + std::to_string(record_length_));
+    damaged_record("bytes " + std::to_string(offset) + " to " + std::to_string(offset + into.size()) +
+                         " asked of a record of " + std::to_string(record_length_));
   if (into.empty()) return;
   if (fseeko(f_, static_cast<off_t>(record_start_ + static_cast<int64_t>(offset)), SEEK_SET) != 0 ||
       std::fread(into.data(), 1, into.size(), f_) != into.size())
-    throw damaged("record cut short");
+    damaged_record("record cut short");
 }
 
 void unit_file::end_record() {
-  if (record_start_ < 0)
-    throw io_error("damaged record in file " + name_ + ", record " + std::to_string(records_ + 1) +
-                   ": no record begun");
+  if (record_start_ < 0) damaged_record("no record begun");
   // On to the record after it (its length was checked at the beginning).
   if (fseeko(f_, static_cast<off_t>(record_start_ + int64_t{record_length_} + 4), SEEK_SET) != 0)
     throw io_error("read error in file " + name_ + ", record " + std::to_string(records_ + 1) + ": " +
@@ -382,36 +384,16 @@ void unit_file::end_record() {
 
 bool unit_file::read_record(std::vector<char>& bytes, uint64_t max_bytes) {
   bytes.clear();
-  if (eof_ || !f_) return false;
-  if (!regular_) refuse_reading();
-  if (writing_) {
-    eof_ = true;
-    return false;
-  }
-  give_back_read_ahead();
   uint32_t n = 0;
-  const std::size_t got = std::fread(&n, 1, 4, f_);
-  if (got == 0) {
-    if (std::ferror(f_))
-      throw io_error("read error in file " + name_ + ", record " + std::to_string(records_ + 1) + ": " +
-                     std::strerror(errno));
-    eof_ = true;
-    return false;
-  }
-  const auto damaged = [&](const char* what) {
-    return io_error("damaged record in file " + name_ + ", record " + std::to_string(records_ + 1) + ": " + what);
-  };
-  if (got != 4) throw damaged("length marker cut short");
-  if (n > max_bytes)
-    throw damaged(("length marker of " + std::to_string(n) + " bytes, more than the " + std::to_string(max_bytes) +
-                   " bytes expected").c_str());
+  if (!read_length_marker(n, max_bytes)) return false;
   // A damaged length marker can claim gigabytes: a large record is checked
   // against what is left of the file before room is made for it.
-  if (n > large_record && n > bytes_left(f_)) throw damaged("record cut short");
+  if (n > large_record && n > bytes_left(f_)) damaged_record("record cut short");
   bytes.resize(n);
   uint32_t tail = 0;
-  if (std::fread(bytes.data(), 1, n, f_) != n || std::fread(&tail, 1, 4, f_) != 4) throw damaged("record cut short");
-  if (tail != n) throw damaged("length markers disagree");
+  if (std::fread(bytes.data(), 1, n, f_) != n || std::fread(&tail, 1, 4, f_) != 4)
+    damaged_record("record cut short");
+  if (tail != n) damaged_record("length markers disagree");
   ++records_;
   return true;
 }

@@ -92,6 +92,12 @@ class unit_file {
   void give_back_read_ahead();
   void cut_at_position();
   [[noreturn]] void refuse_reading() const;
+  // The length marker before the next binary record: false at the end of
+  // the file; a marker cut short or above max_bytes throws io_error.
+  bool read_length_marker(uint32_t& n, uint64_t max_bytes);
+  // Throws the io_error of a damaged binary record (the record being read
+  // named).
+  [[noreturn]] void damaged_record(const std::string& what) const;
   std::string_view take_cut_line(std::size_t len);
   std::string name_;
   bool binary_;
