@@ -4,7 +4,7 @@
 // into blocks and windows: the data input up to the analysis, as phase 3
 // of the option reader runs it.
 //
-// Parts: 0 keyboard answers, 1 the control file (options through the real
+// Pieces of the input: 0 keyboard answers, 1 the control file (options through the real
 // handlers, with the control-word list of example/), 2 the data file.
 //
 // Oracle beyond the sanitizers: the cache read back gives the arrays of the

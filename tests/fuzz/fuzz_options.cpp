@@ -1,7 +1,7 @@
 // Fuzz target: the control-word list and the option files through the
 // real handlers, the derived settings and the consistency checks.
 //
-// Parts: 0 keyboard answers, 1 cwords.inp, 2 all_ini.inp, 3 the control
+// Pieces of the input: 0 keyboard answers, 1 cwords.inp, 2 all_ini.inp, 3 the control
 // file, 4 all_tides.dat (stand-alone prediction, code 135), 5 the data
 // file (read by the converters of code 2).  The run goes through the three
 // phases of the option reader; the stages it hands over to do nothing

@@ -1,6 +1,6 @@
 // Fuzz target: all_tides.dat through the stand-alone prediction.
 //
-// Parts: 0 keyboard answers, 1 a line of numbers: the prediction start
+// Pieces of the input: 0 keyboard answers, 1 a line of numbers: the prediction start
 // (hours since 1900), its length (hours, at most 48), the step (hours, at least 0.25),
 // the time origin (hours, or -9.0e9 for none) and the species range of the
 // waves, 2 all_tides.dat.

@@ -1,7 +1,7 @@
 // Fuzz target: the readers of the other station formats and the converters
 // of fixed-layout listings.
 //
-// Parts: 0 keyboard answers, 1 a line with the format word (TOLMA, MAGNET,
+// Pieces of the input: 0 keyboard answers, 1 a line with the format word (TOLMA, MAGNET,
 // SAN, JIR, ZOR, NUX or CAD) and option numbers, 2 the data file.  A reader
 // fills the reading arrays, which phase 3 of the option reader merges and
 // cuts into blocks and windows; a converter writes its native lines into

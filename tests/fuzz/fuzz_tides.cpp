@@ -1,7 +1,7 @@
 // Fuzz target: the potential catalogue, the compound waves and the grouping
 // variants through PHASE and GROUPS.
 //
-// Parts: 0 keyboard answers, 1 the control file (options through the real
+// Pieces of the input: 0 keyboard answers, 1 the control file (options through the real
 // handlers: station, added groups, species of the compound waves, grouping
 // variants, catalogue limits, bands), 2 tamura.inp, 3 shallow.inp,
 // 4 groups.inp.  PHASE builds the wave list at the time origin (2004-01-01
