@@ -99,6 +99,18 @@ qor::reader_options options() {
   return o;
 }
 
+// The generated file read by the marker-line reader into `fa` (qor_out.dat
+// written beside it), its units closed after.
+void read_minutes(qor::run_context& ctx, const qor::reader_options& opt, qor::file_arrays& fa) {
+  ctx.fname_out = std::string(80, ' ');
+  ctx.nr_fname_pos = 1;
+  double t_origin = qor::t_not_set;
+  int32_t seed = 0;
+  const int32_t unit = qor::OPEN(ctx, "inp", "minutes.dat ");
+  qor::DATA_DAK(ctx, opt, unit, fa, t_origin, seed);
+  ctx.close_all();
+}
+
 void MarkerLineReader(benchmark::State& state) {
   bench_folder& b = folder();
   std::filesystem::current_path(b.path);
@@ -108,13 +120,7 @@ void MarkerLineReader(benchmark::State& state) {
     std::istringstream keyboard;
     std::ostringstream console;
     qor::run_context ctx(keyboard, console);
-    ctx.fname_out = std::string(80, ' ');
-    ctx.nr_fname_pos = 1;
-    double t_origin = qor::t_not_set;
-    int32_t seed = 0;
-    const int32_t unit = qor::OPEN(ctx, "inp", "minutes.dat ");
-    qor::DATA_DAK(ctx, opt, unit, fa, t_origin, seed);
-    ctx.close_all();
+    read_minutes(ctx, opt, fa);
     if (fa.nmdata_file != nm_records) state.SkipWithError("not every record was read");
   }
   state.SetItemsProcessed(state.iterations() * nm_records);
@@ -221,12 +227,8 @@ void CacheRead(benchmark::State& state) {
     std::istringstream keyboard;
     std::ostringstream console;
     qor::run_context ctx(keyboard, console);
-    ctx.fname_out = std::string(80, ' ');
     qor::file_arrays fa(opt.nmdata_max, opt.nm_inp_columns, opt.nmblocks_max);
-    double t_origin = qor::t_not_set;
-    int32_t seed = 0;
-    const int32_t unit = qor::OPEN(ctx, "inp", "minutes.dat ");
-    qor::DATA_DAK(ctx, opt, unit, fa, t_origin, seed);
+    read_minutes(ctx, opt, fa);
     std::filesystem::remove("minutes.unf");
     const int32_t cache = qor::OPEN(ctx, "out", "minutes.unf ");
     qor::WRITE_CACHE(ctx, cache, fa, 2);
@@ -258,13 +260,8 @@ void CacheWrite(benchmark::State& state) {
   std::istringstream keyboard;
   std::ostringstream console;
   qor::run_context ctx(keyboard, console);
-  ctx.fname_out = std::string(80, ' ');
   qor::file_arrays fa(opt.nmdata_max, opt.nm_inp_columns, opt.nmblocks_max);
-  double t_origin = qor::t_not_set;
-  int32_t seed = 0;
-  const int32_t unit = qor::OPEN(ctx, "inp", "minutes.dat ");
-  qor::DATA_DAK(ctx, opt, unit, fa, t_origin, seed);
-  ctx.close_all();
+  read_minutes(ctx, opt, fa);
   if (fa.nmdata_file != nm_records) state.SkipWithError("not every record was read");
   for (auto _ : state) {
     std::filesystem::remove("written.unf");

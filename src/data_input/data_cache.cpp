@@ -44,6 +44,12 @@ uint64_t body_bytes(const cache_header& h) {
          dim * sizeof(int32_t) + 2 * static_cast<uint64_t>(h.nmblocks_max) * sizeof(int32_t);
 }
 
+// The data counts of record 1 that a cache can hold: a dimension of at
+// least 1 and at most that many data.
+bool data_counts_fit(int32_t cache_dim, int32_t nmdata_file) {
+  return cache_dim >= 1 && nmdata_file >= 0 && nmdata_file <= cache_dim;
+}
+
 // Where the pieces of record 2 begin.
 uint64_t values_at(const cache_header& h, int32_t c) {
   return static_cast<uint64_t>(c - 1) * static_cast<uint64_t>(h.cache_dim) * sizeof(double);
@@ -107,7 +113,7 @@ cache_reader::cache_reader(run_context& ctx, int32_t unit) : ctx_(ctx), unit_(un
   h_.ind_filt_reuse = r1.get<int32_t>();
   h_.nmblocks_max = r1.get<int32_t>();
   h_.nmblocks_file = r1.get<int32_t>();
-  if (h_.cache_dim < 1 || h_.nmdata_file < 0 || h_.nmdata_file > h_.cache_dim)
+  if (!data_counts_fit(h_.cache_dim, h_.nmdata_file))
     refuse("its counts of data (" + std::to_string(h_.nmdata_file) + " of " + std::to_string(h_.cache_dim) +
            ") do not fit");
   if (h_.nm_inp_columns < 1 || h_.nm_inp_columns > 20)
@@ -212,7 +218,7 @@ int64_t cache_data_count(std::string_view name) {
   int32_t r1[6] = {};
   const bool ok = std::fread(&marker, 4, 1, f) == 1 && marker == header_bytes && std::fread(r1, 4, 6, f) == 6;
   std::fclose(f);
-  if (!ok || r1[0] < 1 || r1[1] < 0 || r1[1] > r1[0]) return -1;
+  if (!ok || !data_counts_fit(r1[0], r1[1])) return -1;
   return r1[1];
 }
 

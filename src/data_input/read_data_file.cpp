@@ -134,7 +134,7 @@ void read_cache_in_place(run_context& ctx, const option_state& st, const reader_
   pf.combination_refused = target > ncol;
   const double factor2 = rec.factor_file[static_cast<std::size_t>(f - 1)];
   const double t1 = ds.thr_data[m0];
-  std::optional<cache_noise> noise;
+  std::optional<noise_stream> noise;
   if (rec.nm_w_sigma_param > 0) noise.emplace(ctx.random, rec.w_sigma_param[0]);
 
   constexpr int32_t chunk = 16384;  // data of each column read at once

@@ -92,22 +92,22 @@ void RANDOM_MOD(random_state& st, std::span<double> x, int32_t nmdim, int32_t nc
     throw std::invalid_argument("RANDOM_MOD: ndata " + std::to_string(ndata) + " does not fit " +
                                 std::to_string(nmdim) + " rows of " + std::to_string(x.size()) + " values");
   }
-  cache_noise noise(st, w_sigma_param[0]);
+  noise_stream noise(st, w_sigma_param[0]);
   for (int32_t k = 0; k < ndata; ++k) x[static_cast<std::size_t>(k)] += noise.next();
   noise.finish();
 }
 
-cache_noise::cache_noise(random_state& st, double sigma) : st_(st), sigma_(sigma) {
+noise_stream::noise_stream(random_state& st, double sigma) : st_(st), sigma_(sigma) {
   st_.gauss_cached = 0;  // a new Gaussian stream
 }
 
-double cache_noise::next() {
+double noise_stream::next() {
   const float noise = static_cast<float>(static_cast<double>(GASDEV(st_, idum_)) * sigma_);
   GASDEV(st_, idum_);  // the second deviate of the pair is not used
   return static_cast<double>(noise);
 }
 
-void cache_noise::finish() {
+void noise_stream::finish() {
   for (int k = 0; k < 24; ++k) next();
 }
 

@@ -27,9 +27,9 @@ void RANDOM_MOD(random_state& st, std::span<double> x, int32_t nmdim, int32_t nc
 // next() is the noise of the next datum, finish() draws what RANDOM_MOD
 // draws after the last one.  The data 1..n of a file get from n calls of
 // next() and one of finish() what one RANDOM_MOD call adds to them.
-class cache_noise {
+class noise_stream {
  public:
-  cache_noise(random_state& st, double sigma);
+  noise_stream(random_state& st, double sigma);
   double next();
   void finish();
 
