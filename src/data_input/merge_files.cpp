@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 #include "data_input/data_blocks.hpp"
 #include "shared/calendar.hpp"
@@ -221,6 +222,54 @@ struct file_to_merge {
   const file_arrays* arrays;
 };
 
+// An epoch as the data lines show it, "yyyymmdd hhmmss" (an epoch outside
+// the calendar shows as zeros).
+std::string epoch_text(double thr) {
+  static const fmt::format layout("(I4,2I2.2,I3.2,2I2.2)");
+  idate6_t d{};
+  try {
+    DATEPOCH(-1, d, thr);
+  } catch (const date_range_error&) {
+    d = {};
+  }
+  std::string text = fmt::write(layout, d[0], d[1], d[2], d[3], d[4], d[5]);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// File f, from the epoch `first` to `last`, against each file merged before
+// it.  The files are appended one after the other whatever their epochs, so
+// a file that starts at or before the last epoch of an earlier file either
+// shares a span with it (the series then holds the data of that span twice,
+// and the analysis takes each of them twice: too many readings, MSDs too
+// small by about the square root of 2) or lies before it (the series is not
+// in time order, and the record runs from the first datum of the earlier
+// file to the last datum of this one).  Each such pair is told, with the
+// spans of both files, and the continue/stop question follows; continued,
+// the file is merged as it is.  Epochs are compared within 1e-9 hours.
+void check_time_order(run_context& ctx, const options_record& rec, const data_series& ds, double first, double last,
+                      int32_t f) {
+  for (int32_t g = 1; g < f; ++g) {
+    const double g_first = ds.file_span(1, g);
+    const double g_last = ds.file_span(2, g);
+    if (IGELE(g_first, t_not_set) == 0 || IGELE(first, g_last) > 0) continue;
+    const bool common = IGELE(last, g_first) >= 0;
+    const std::string nr = std::to_string(f), g_nr = std::to_string(g);
+    console_and_log(ctx, "data file " + nr + " (" + file_name_of(rec, f) + ")" +
+                             (common ? " overlaps in time" : " starts before the end of") + " data file " + g_nr +
+                             " (" + file_name_of(rec, g) + ") merged before it");
+    console_and_log(ctx, "  file " + g_nr + " from " + epoch_text(g_first) + " to " + epoch_text(g_last));
+    console_and_log(ctx, "  file " + nr + " from " + epoch_text(first) + " to " + epoch_text(last));
+    if (common) {
+      console_and_log(ctx, "  both   from " + epoch_text(std::max(first, g_first)) + " to " +
+                               epoch_text(std::min(last, g_last)));
+      STG(ctx, "the series would hold these data twice:");
+    } else {
+      STG(ctx, "the files are not in time order:");
+    }
+  }
+}
+
 // Steps 2 to 6 of file f, whose data go (or went) to the series after the
 // data merged before.
 void merge_steps(run_context& ctx, option_state& st, data_series& ds, const file_to_merge& m, int32_t f,
@@ -228,11 +277,19 @@ void merge_steps(run_context& ctx, option_state& st, data_series& ds, const file
   options_record& rec = st.rec;
   common_options& com = st.com;
 
+  // Before anything of the file is merged: its place in time among the
+  // files merged before it.
+  const double first = m.thr[0];
+  const double last = m.thr[static_cast<std::size_t>(m.nmdata_file - 1)];
+  check_time_order(ctx, rec, ds, first, last, f);
+  ds.file_span(1, f) = first;
+  ds.file_span(2, f) = last;
+
   // 2. Time origin.
-  if (IGELE(com.t_origin, t_not_set) == 0) com.t_origin = m.thr[0];
+  if (IGELE(com.t_origin, t_not_set) == 0) com.t_origin = first;
 
   // 3. Eliminated intervals, absolute and clipped, listed.
-  LIST_ELIM_INTERVALS(ctx, rec, com.t_origin, m.thr[0], m.thr[static_cast<std::size_t>(m.nmdata_file - 1)], f);
+  LIST_ELIM_INTERVALS(ctx, rec, com.t_origin, first, last, f);
 
   // 4. Blocks: eliminated intervals cut out, short blocks dropped.
   const auto nm_elim = static_cast<std::size_t>(

@@ -15,7 +15,11 @@
 namespace qor {
 
 // MERGE_DATA_FILE: appends data file f (1-based) to the data series, right
-// after it has been read into `fa`:
+// after it has been read into `fa`.  Before anything of it is merged, a
+// file that starts at or before the last epoch of a file merged before it
+// (the two overlap in time, or are not in time order) is told with both
+// files and their spans (file_spans), and the continue/stop question
+// follows; continued, the file is merged as it is:
 //   1. the channel combination (channel_combination) replaces one column of
 //      fa by a linear combination of columns 1 to 10;
 //   2. t_origin := the first epoch of the file when no option set it;

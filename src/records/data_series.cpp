@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "shared/allocate.hpp"
+#include "shared/calendar.hpp"
 
 namespace qor {
 
@@ -27,6 +28,7 @@ void data_series::allocate(int32_t nmdata, int32_t nchannels, int32_t nmblocks_m
   allocate_array(block_windows, 2 * static_cast<std::size_t>(nmblocks_max), int32_t{0},
                  "block_windows, the blocks of the data series");
   allocate_array(file_blocks, 2 * static_cast<std::size_t>(nfiles), int32_t{0}, "file_blocks, the blocks of each file");
+  allocate_array(file_spans, 2 * static_cast<std::size_t>(nfiles), t_not_set, "file_spans, the epochs of each file");
   window_table.clear();
   window_flags.clear();
   channel_names.fill(std::string(20, ' '));

@@ -16,6 +16,8 @@
 //   block(j, b)  j = 1 first, 2 last window of block b (while the files are
 //                merged: first and last datum);
 //   file_block(j, f) first and last block of data file f;
+//   file_span(j, f)  j = 1 first, 2 last epoch of the data of file f as
+//                they were read (-9.0e9 while the file is not merged);
 //   window(j, w) j = 1 first datum, 2 last datum, 3 data file of window w;
 //   flag(w)      0 for a window whose data are not evenly spaced, else its
 //                running number among the evenly spaced windows;
@@ -56,6 +58,7 @@ struct data_series {
   zeroed_vector<int32_t> itime_corr;  // (nmdata_max)
   std::vector<int32_t> block_windows; // (2, nmblocks_max)
   std::vector<int32_t> file_blocks;   // (2, nm_files)
+  std::vector<double> file_spans;     // (2, nm_files)
   std::vector<int32_t> window_table;  // (3, nmwindows)
   std::vector<int32_t> window_flags;  // (nmwindows)
   zeroed_vector<float> zobs;          // (0:nm_z_dim, nmdata_z)
@@ -88,9 +91,9 @@ struct data_series {
   std::size_t storage_bytes() const {
     return yobs.capacity() * sizeof(float) + thr_data.capacity() * sizeof(double) +
            itime_corr.capacity() * sizeof(int32_t) + block_windows.capacity() * sizeof(int32_t) +
-           file_blocks.capacity() * sizeof(int32_t) + window_table.capacity() * sizeof(int32_t) +
-           window_flags.capacity() * sizeof(int32_t) + zobs.capacity() * sizeof(float) +
-           zobs_work.capacity() * sizeof(float);
+           file_blocks.capacity() * sizeof(int32_t) + file_spans.capacity() * sizeof(double) +
+           window_table.capacity() * sizeof(int32_t) + window_flags.capacity() * sizeof(int32_t) +
+           zobs.capacity() * sizeof(float) + zobs_work.capacity() * sizeof(float);
   }
 
   float& y(int32_t i, int32_t k) { return yobs[at(k - 1, nmdata_max) + idx(i)]; }
@@ -103,6 +106,8 @@ struct data_series {
   int32_t block(int32_t j, int32_t b) const { return block_windows[at(b - 1, 2) + idx(j)]; }
   int32_t& file_block(int32_t j, int32_t f) { return file_blocks[at(f - 1, 2) + idx(j)]; }
   int32_t file_block(int32_t j, int32_t f) const { return file_blocks[at(f - 1, 2) + idx(j)]; }
+  double& file_span(int32_t j, int32_t f) { return file_spans[at(f - 1, 2) + idx(j)]; }
+  double file_span(int32_t j, int32_t f) const { return file_spans[at(f - 1, 2) + idx(j)]; }
   int32_t& window(int32_t j, int32_t w) { return window_table[at(w - 1, 3) + idx(j)]; }
   int32_t window(int32_t j, int32_t w) const { return window_table[at(w - 1, 3) + idx(j)]; }
   int32_t& flag(int32_t w) { return window_flags[idx(w)]; }
