@@ -51,7 +51,8 @@ void ANALYSIS_START(run_context& ctx, option_state& st, const data_series& ds, a
 void ANALYSIS_THEOSIG(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a);
 
 // The waves at t_origin (PHASE), listtides.dat, the automatic grouping
-// variants (written back into st.rec.variants_grouping), GROUPS, the groups
+// variants (written back into st.rec.variants_grouping, and the zero line
+// of automatic long-period groups into st.com and a.ts), GROUPS, the groups
 // SGM1 and 2N2, the regression sets (rewriting mode 22 into 2 and the
 // regression dates and counts of st.com) and the sizes of the unknowns.
 // Copies the added groups that PHASE appended into st.com.nm_added_groups.
@@ -112,6 +113,15 @@ int32_t record_days(double thr_first, double thr_last, int32_t tvseg_length, dou
 // diurnal and semidiurnal variant from the record length when it is
 // negative; the other species keep theirs.
 void choose_grouping_variants(std::array<int32_t, 7>& variants_grouping, int32_t days_record);
+
+// The automatic grouping variants of a record of days_record days
+// (choose_grouping_variants), written into st.rec.variants_grouping.  When
+// the choice gives the record long-period groups, they bring the zero line
+// as a long-period variant given by option does (st.com.nm_zpolyn 1 and
+// st.com.ind_z 1, unless a Z polynomial is asked for already); where window
+// weights or the cross-regression rule the zero line out, the long-period
+// variant becomes 0 instead and the run log says so in one line.
+void choose_record_variants(run_context& ctx, option_state& st, int32_t days_record);
 
 // The regression sets by mode_regr_segments (0 per band, 1 one set, 2
 // segments by dates, 22 equal segments, 3 months, 4 weekdays): fills

@@ -26,10 +26,13 @@ void ANALYSIS_WAVES(run_context& ctx, option_state& st, const data_series& ds, a
   // 11. The wave list.
   if (rec.ind_listtides >= 1) write_listtides(ctx, a.waves);
 
-  // 12. Grouping variants by the record length.
+  // 12. Grouping variants by the record length; the long-period groups of
+  // a long record bring their zero line before the groups, their filters and
+  // the unknowns are formed.
   a.days_record = record_days(a.thr_first, a.thr_last, rec.tvseg_length, a.twindow);
-  choose_grouping_variants(rec.variants_grouping, a.days_record);
+  choose_record_variants(ctx, st, a.days_record);
   a.ts.variants_grouping = rec.variants_grouping;
+  a.ts.ind_z = com.ind_z;
 
   // 13. Groups.
   GROUPS(ctx, a.ts, a.waves, a.groups);

@@ -3,9 +3,15 @@
 // A record of T days separates two waves whose frequencies differ by about
 // 1/T cycles per day, so longer records get variants with more groups.  A
 // variant given by option (0 or above) is kept; the automatic choice
-// replaces only negative ones.
+// replaces only negative ones.  Long-period groups chosen for a record of
+// more than 730 days bring the zero line, as a long-period variant given by
+// option does.
+
+#include <string>
 
 #include "analysis/analysis.hpp"
+#include "records/zero_line.hpp"
+#include "shared/io.hpp"
 
 namespace qor {
 
@@ -43,6 +49,28 @@ void choose_grouping_variants(std::array<int32_t, 7>& variants_grouping, int32_t
     // variant of the shortest records.
     if (variants_grouping[dsd] < 0) variants_grouping[dsd] = 2;
   }
+}
+
+void choose_record_variants(run_context& ctx, option_state& st, int32_t days_record) {
+  options_record& rec = st.rec;
+  common_options& com = st.com;
+  const int32_t lp_given = rec.variants_grouping[lp];
+  choose_grouping_variants(rec.variants_grouping, days_record);
+  // Long-period groups of the record's own choosing, and no zero line yet.
+  if (lp_given >= 0 || rec.variants_grouping[lp] <= 0 || com.nm_zpolyn != 0) return;
+  const char* excluded_by = nullptr;
+  if (weights_exclude_zero_line(rec))
+    excluded_by = rec.ind_weights_mode == 1 ? ">D-WITH-INTERVAL-WEIGHTS:" : ">D-WITH-FREQ-WEIGHTS:";
+  else if (regression_excludes_zero_line(rec, com))
+    excluded_by = "this cross-regression (>MCH-...)";
+  if (excluded_by == nullptr) {
+    give_long_period_zero_line(rec, com);
+    return;
+  }
+  rec.variants_grouping[lp] = 0;
+  write_line(ctx, 7, " record of " + std::to_string(days_record) +
+                         " days: grouping variant LP 0, the zero line that long-period groups need cannot be used with " +
+                         excluded_by);
 }
 
 }  // namespace qor

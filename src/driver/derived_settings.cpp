@@ -6,6 +6,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "records/zero_line.hpp"
 #include "shared/calendar.hpp"
 #include "shared/errors.hpp"
 #include "shared/io.hpp"
@@ -121,7 +122,7 @@ void derive_settings(run_context& ctx, option_state& st) {
     STG(ctx, "now the regression will not be applied:");
   }
 
-  if (c.ind_z > 0 && (c.mode_regr_segments > 0 || r.ind_regression > 1)) {
+  if (c.ind_z > 0 && regression_excludes_zero_line(r, c)) {
     console(ctx, {" zero level cannot be determined when any particular", " cross-regression option is used!"});
     STG(ctx, ":");
   }
@@ -157,7 +158,7 @@ void derive_settings(run_context& ctx, option_state& st) {
       console(ctx, {" do not use at the same time:", " E-NM-ITERATIONS: with D-WITH-INTERVAL-WEIGHTS:"});
       shown = true;
     }
-    if (c.ind_z > 0) {
+    if (c.ind_z > 0 && weights_exclude_zero_line(r)) {
       console(ctx, {" do not use together:", " D-WITH-INTERVAL-WEIGHTS: with Z-options"});
       shown = true;
     }
@@ -185,11 +186,10 @@ void derive_settings(run_context& ctx, option_state& st) {
     STG(ctx, "stop:");
   }
 
-  // A long-period grouping variant needs the zero line.
-  if (c.nm_zpolyn == 0 && r.variants_grouping[0] > 0) {
-    c.nm_zpolyn = 1;
-    c.ind_z = 1;
-  }
+  // A long-period grouping variant given by option brings the zero line
+  // (the analysis set-up gives it to the variant it chooses for a long
+  // record in the same way).
+  give_long_period_zero_line(r, c);
 }
 
 }  // namespace qor
