@@ -74,7 +74,9 @@ double window_mid(const data_series& ds, int32_t w, double tstep_min) {
 
 bool without_noise(double noise, double noise_limit) { return !(noise > 0.0) || noise < noise_limit; }
 
-double noise_floor(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags) {
+bool far_quieter_than_the_others(double noise, double median) { return noise < quiet_noise_ratio * median; }
+
+double median_noise(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags) {
   std::vector<double> v;
   for (std::size_t w = 0; w < window_noise.size() && w < window_elim_flags.size(); ++w)
     if (window_elim_flags[w] == 0 && window_noise[w] > 0.0) v.push_back(window_noise[w]);
@@ -83,7 +85,29 @@ double noise_floor(std::span<const double> window_noise, std::span<const int32_t
   std::nth_element(v.begin(), mid, v.end());
   double median = *mid;
   if (v.size() % 2 == 0) median = (median + *std::max_element(v.begin(), mid)) / 2.0;
-  return noise_floor_ratio * median;
+  return median;
+}
+
+double noise_floor(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags) {
+  return noise_floor_ratio * median_noise(window_noise, window_elim_flags);
+}
+
+bool window_left_out_for_noise(run_context& ctx, const data_series& ds, int32_t w, double noise, double median) {
+  if (without_noise(noise, noise_floor_ratio * median)) {
+    GPI(ctx, "window without noise, eliminated:", w);
+    return true;
+  }
+  if (!far_quieter_than_the_others(noise, median)) return false;
+  static const fmt::format f("(1X,A,I6,2X,I4,5('.',I2.2),' - ',I4,5('.',I2.2),'  noise:',F14.8,'  median:',F14.8)");
+  idate6_t d1{}, d2{};
+  double t1 = ds.thr(ds.window(1, w));
+  double t2 = ds.thr(ds.window(2, w));
+  DATEPOCH(0, d1, t1);
+  DATEPOCH(0, d2, t2);
+  for (int32_t unit : {6, 7})
+    WRITE(ctx, unit, f, "window far quieter than the others, eliminated:", w, d1[0], d1[1], d1[2], d1[3], d1[4], d1[5],
+          d2[0], d2[1], d2[2], d2[3], d2[4], d2[5], noise, median);
+  return true;
 }
 
 double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset, const filter_series& series,
@@ -101,14 +125,12 @@ double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset,
                      filter_window{window_mid(ds, w, tstep_min), ds.window(1, w), ds.window(2, w),
                                    even ? nr_window_even : 0, w});
   }
-  const double noise_limit = noise_floor(noise, window_elim_flags);
+  const double median = median_noise(noise, window_elim_flags);
   for (int32_t w = 1; w <= nmwindows; ++w) {
     int32_t& elim = window_elim_flags[static_cast<std::size_t>(w - 1)];
-    if (elim != 0 || !without_noise(noise[static_cast<std::size_t>(w - 1)], noise_limit)) continue;
-    GPI(ctx, "window without noise, eliminated:", w);
-    elim = 1;
+    if (elim == 0 && window_left_out_for_noise(ctx, ds, w, noise[static_cast<std::size_t>(w - 1)], median)) elim = 1;
   }
-  return noise_limit;
+  return median;
 }
 
 namespace {
@@ -156,9 +178,10 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
   write_line(ctx, 7, "");
   TIMESEC(ctx, ">start creating observational and normal equations:", t, 6);
 
-  // Under interval weights the windows without noise are known before the
-  // build and left out as the windows of the bad-interval list are.
-  const double noise_limit =
+  // Under interval weights the windows without noise, and those far quieter
+  // than the others, are known before the build and left out as the windows
+  // of the bad-interval list are.
+  const double median =
       rec.ind_weights_mode == 1
           ? FLAG_WINDOWS_WITHOUT_NOISE(ctx, f.fset, series, ds, rec.tstep_min, sol.window_elim_flags)
           : 0.0;
@@ -188,18 +211,17 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
 
     const double thr_window_mid = window_mid(ds, w, rec.tstep_min);
 
-    // The filters first: a window without noise under interval weights is
-    // left out before it touches the jump segments, the lag of the wave
-    // arguments or the running number of the evenly spaced windows, as a
-    // window of the bad-interval list.
+    // The filters first: a window without noise (or far quieter than the
+    // others) under interval weights is left out before it touches the jump
+    // segments, the lag of the wave arguments or the running number of the
+    // evenly spaced windows, as a window of the bad-interval list.
     const bool even = ds.flag(w) > 0;
     if (even) ++nr_window_even;
     double noise = 0.0;
     FILTERS(ctx, f.fst, f.fset, series, a.waves,
             filter_window{thr_window_mid, first, last, even ? nr_window_even : 0, w}, f.fo, noise);
-    if (rec.ind_weights_mode == 1 && without_noise(noise, noise_limit)) {
-      // No finite window weight: the window is left out.
-      GPI(ctx, "window without noise, eliminated:", w);
+    if (rec.ind_weights_mode == 1 && window_left_out_for_noise(ctx, ds, w, noise, median)) {
+      // No finite or no plausible window weight: the window is left out.
       elim = 1;
       --sol.nm_windows_used;
       if (even) --nr_window_even;

@@ -57,26 +57,54 @@ double window_mid(const data_series& ds, int32_t w, double tstep_min);
 // (a stuck instrument) has a noise of the rounding of its values, which
 // would outweigh every other window.
 inline constexpr double noise_floor_ratio = 1e-6;
-// noise_floor_ratio times the median of the noises above 0 of the windows
-// whose flag is 0 (0 when there is none).
+
+// Windows far quieter than the others under interval weights.  A stretch
+// that is a polynomial of the drift degree (a gap filled by a straight line
+// between the data before and after it, a ramp) keeps, after the window
+// filters, no noise but the rounding of its values: 2e-5 to 3e-4 of the
+// median noise for values kept with three decimals, 0.03 for sea level in
+// whole millimetres at a quiet island station, 0.025 for a straight line
+// under a drift of degree 0.  Its weight 1/noise would give that window
+// more say than the rest of the record.  Real windows stay far above: the
+// quietest day of a year of hourly sea level lies at 0.31 of the median
+// (the stormiest at 8.7), white noise at 0.5.  A window below
+// quiet_noise_ratio times the median is left out as one without noise.
+inline constexpr double quiet_noise_ratio = 1.0 / 20.0;
+
+// The median of the noises above 0 of the windows whose flag is 0 (0 when
+// there is none).
+double median_noise(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags);
+// noise_floor_ratio times median_noise.
 double noise_floor(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags);
 bool without_noise(double noise, double noise_limit);
+// noise below quiet_noise_ratio times the median noise of the windows
+// (never when the median is 0: all windows equally quiet).
+bool far_quieter_than_the_others(double noise, double median);
+
+// Window w with the noise `noise` under interval weights, `median` the
+// median noise of the windows (median_noise): true when it is to be left
+// out, after its report: "window without noise, eliminated:" with the
+// window for a window without noise (below noise_floor_ratio times the
+// median); for a window far quieter than the others one line with the
+// window, the dates of its first and last datum, its noise and the median.
+bool window_left_out_for_noise(run_context& ctx, const data_series& ds, int32_t w, double noise, double median);
 
 // Before the build under interval weights: the noise of every window whose
 // flag is 0 (WINDOW_NOISE, with the running numbers the build gives the
-// evenly spaced windows), and the flag 1 with the message "window without
-// noise, eliminated:" for each window without noise.  Returns the noise
-// limit of the rule (noise_floor), which the build applies again to the
-// noise of its own filters.
+// evenly spaced windows), and the flag 1 with the report of
+// window_left_out_for_noise for each window without noise or far quieter
+// than the others.  Returns the median noise of the windows, with which
+// the build applies both rules again to the noise of its own filters.
 double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset, const filter_series& series,
                                   const data_series& ds, double tstep_min, std::span<int32_t> window_elim_flags);
 
 // The build over all windows.  Allocates and fills sol (store, normal
 // equations, window noise, weight_mean, nmallobseq, nm_windows_used); the
 // bad-interval flags come from a.window_elim_flags; under interval weights
-// the windows without noise are flagged too (FLAG_WINDOWS_WITHOUT_NOISE)
-// and left out like those.  Ends the run with a message when no window is
-// used or when interval weights are asked without window noise.
+// the windows without noise and those far quieter than the others are
+// flagged too (FLAG_WINDOWS_WITHOUT_NOISE) and left out like those.  Ends
+// the run with a message when no window is used or when interval weights
+// are asked without window noise.
 void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a,
                    const unknowns_layout& lay, solution_record& sol, obs_filters& f);
 

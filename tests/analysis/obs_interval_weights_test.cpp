@@ -13,44 +13,20 @@
 
 #include "analysis/obs_equations.hpp"
 #include "analysis/solve_passes.hpp"
+#include "interval_weights_support.hpp"
 #include "setup_support.hpp"
 #include "support/synthetic_tides.hpp"
 
 namespace qor {
 namespace {
 
-constexpr double o1_speed = 13.9430356067;  // the fixed wave of the interval weights of 24-hour windows
-
 // A synthetic record of 40 days (the main groups with known parameters, a
 // drift and white noise of 1), interval weights on, and `change` applied to
 // the series before the build (a stuck window, a bad-interval flag).
-struct weighted_build {
-  explicit weighted_build(const std::function<void(test::setup_fixture&)>& change) {
-    t.shipped_files();
-    t.hourly_series(24 * 40);
-    t.st.rec.power_drift = 1;
-    t.st.rec.ind_weights_mode = 1;
-    t.st.rec.ind_interval_weights = 1;
-    t.st.rec.freq_bands[6] = o1_speed;
-    t.st.rec.nmomegas_design = 7;
-    ANALYSIS_START(t.f.ctx, t.st, t.ds, t.a);
-    ANALYSIS_WAVES(t.f.ctx, t.st, t.ds, t.a);
-    test::main_groups_record(t, 1.0, 20240611);
-    change(t);
-    lay = layout_of_setup(t.st, t.a);
-    OBS_EQUATIONS(t.f.ctx, t.st, t.ds, t.a, lay, sol, filt);
-    normals = sol.nmat_packed;
-    aty = sol.aty;
-    yty = sol.yty;
-    FIRST_SOLUTION(t.f.ctx, inv, lay, sol);
-  }
-  test::setup_fixture t;
-  unknowns_layout lay;
-  solution_record sol;
-  obs_filters filt;
-  invmat_state inv;
-  std::vector<double> normals, aty;
-  double yty = 0.0;
+struct weighted_build : test::interval_weights_build {
+  explicit weighted_build(const change_fn& change)
+      : interval_weights_build(
+            40, 1, [](test::setup_fixture& t) { test::main_groups_record(t, 1.0, 20240611); }, change) {}
 };
 
 // The data of window w set to one value (a stuck instrument).
@@ -99,22 +75,7 @@ TEST(ObsIntervalWeights, WindowWithoutNoiseIsLeftOutAsABadInterval) {
 // enormous weight would ruin.
 TEST(ObsIntervalWeights, StuckDayLeavesTheKnownParameters) {
   weighted_build b([](test::setup_fixture& t) { stuck(t, 20, 5123.456f); });
-  const double rad = M_PI / 180.0;
-  int32_t found = 0;
-  for (int32_t g = 1; g <= b.t.a.groups.nmgroups; ++g) {
-    const std::string& name = b.t.a.groups.name_groups[static_cast<std::size_t>(g - 1)];
-    if (name != "O1  " && name != "K1  " && name != "M2  " && name != "S2  ") continue;
-    ++found;
-    const test::tide_truth tr = test::main_groups_truth(name, g);
-    const double x = b.sol.xunkn[static_cast<std::size_t>(2 * g - 2)];
-    const double y = b.sol.xunkn[static_cast<std::size_t>(2 * g - 1)];
-    const double m = std::max(b.sol.msd_unkn[static_cast<std::size_t>(2 * g - 2)],
-                              b.sol.msd_unkn[static_cast<std::size_t>(2 * g - 1)]);
-    EXPECT_LT(m, 0.01) << name;
-    EXPECT_NEAR(std::hypot(x, y), tr.delta, 5.0 * m) << name;
-    EXPECT_NEAR(std::atan2(-y, x) / rad, tr.kappa_deg, 5.0 * m / tr.delta / rad) << name;
-  }
-  EXPECT_EQ(found, 4);
+  test::expect_main_groups_truth(b.t.a, b.sol, 5.0);
 }
 
 // The rule: a noise not above 0, or below 1e-6 of the median noise of the

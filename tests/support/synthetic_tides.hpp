@@ -6,6 +6,9 @@
 // spike, sinusoid).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "analysis/setup_support.hpp"
+#include "records/solution_record.hpp"
 
 namespace qor::test {
 
@@ -78,6 +82,28 @@ inline void main_groups_record(setup_fixture& t, double noise_sigma, unsigned se
   synthetic_tides(
       t, [&](const std::string& name, double) { return main_groups_truth(name, group_of(t.a, name)); },
       [&](double thr) { return 40.0 + 0.8 * (thr - t0) / 24.0 + noise(gen); });
+}
+
+// The estimates of O1, K1, M2 and S2 in `sol` against main_groups_truth:
+// each MSD m (the larger of its cosine and sine part) below 0.01, delta
+// within n_msd m and kappa within n_msd m / delta (radians) of the truth.
+inline void expect_main_groups_truth(const analysis_setup& a, const solution_record& sol, double n_msd) {
+  const double rad = M_PI / 180.0;
+  int32_t found = 0;
+  for (int32_t g = 1; g <= a.groups.nmgroups; ++g) {
+    const std::string& name = a.groups.name_groups[static_cast<std::size_t>(g - 1)];
+    if (name != "O1  " && name != "K1  " && name != "M2  " && name != "S2  ") continue;
+    ++found;
+    const tide_truth tr = main_groups_truth(name, g);
+    const double x = sol.xunkn[static_cast<std::size_t>(2 * g - 2)];
+    const double y = sol.xunkn[static_cast<std::size_t>(2 * g - 1)];
+    const double m =
+        std::max(sol.msd_unkn[static_cast<std::size_t>(2 * g - 2)], sol.msd_unkn[static_cast<std::size_t>(2 * g - 1)]);
+    EXPECT_LT(m, 0.01) << name;
+    EXPECT_NEAR(std::hypot(x, y), tr.delta, n_msd * m) << name;
+    EXPECT_NEAR(std::atan2(-y, x) / rad, tr.kappa_deg, n_msd * m / tr.delta / rad) << name;
+  }
+  EXPECT_EQ(found, 4);
 }
 
 }  // namespace qor::test
