@@ -18,9 +18,7 @@ void reader_place::fail(std::string_view why) const {
                  " in the line \"" + std::string(text) + "\"");
 }
 
-void reader_place::fail_field(const fmt::read_error& e) const {
-  fail("cannot read \"" + e.field + "\" (column " + std::to_string(e.column) + ")");
-}
+void reader_place::fail_field(const fmt::read_error& e) const { fail(field_fault(e)); }
 
 namespace {
 
