@@ -79,8 +79,7 @@ void DATA_JIR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     } catch (const fmt::read_error& e) {
       place.fail_field(e);
     }
-    a.line = record;
-    INPUT(ctx, 0);
+    split_line(ctx, place, record);
     if (a.nm_numbers == 0) continue;
     double t = 0.0;
     try {

@@ -34,10 +34,11 @@
 //
 // A line whose epoch is not after that of the datum before it is left out
 // after a message naming both dates.  A date field that cannot be read, a
-// channel field that is not a number, a date outside the calendar (also a
-// data line before any header line, which has month 0) and a time
-// correction whose hundredths do not fit the stored integers are run-time
-// input errors naming the file, the line and the text.
+// channel field that is not a number, a number past the range of a double,
+// a date outside the calendar (also a data line before any header line,
+// which has month 0) and a time correction whose hundredths do not fit the
+// stored integers are run-time input errors naming the file, the line and
+// the text.
 
 #include <algorithm>
 #include <array>
@@ -173,8 +174,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     }
 
     if (up[0] == '>') {
-      a.line = up;
-      INPUT(ctx, 0);
+      split_line(ctx, place, up);
       const int32_t k = a.ival[0];
       const double x = a.rval[0];
       const double v = a.rval[1];
@@ -235,8 +235,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     std::array<double, input_line_area::max_items> numbers{};
     int32_t nm_numbers = 0;
     auto numbers_of_line = [&](const std::string& text) {
-      a.line = text;
-      INPUT(ctx, 0);
+      split_line(ctx, place, text);
       nm_numbers = a.nm_numbers;
       std::copy(a.rval.begin(), a.rval.end(), numbers.begin());
     };
@@ -273,8 +272,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
           const std::string text = field_text(up, f);
           const std::string_view value = trim_blanks(text);
           if (value.empty()) continue;
-          a.line = text;
-          INPUT(ctx, 0);
+          split_line(ctx, place, text);
           if (a.nm_numbers != 1 || a.nm_words != 0 || value.find(' ') != std::string_view::npos)
             place.fail("the channel field \"" + field_text(line, f) + "\" (columns " + std::to_string(f.first) +
                        "-" + std::to_string(f.last) + ") is not a number");
