@@ -159,4 +159,19 @@ int32_t INPUT(run_context& ctx, int32_t unit) {
   return i;
 }
 
+std::string_view word_before_last_number(std::string_view text) {
+  std::string_view word;   // the first word not yet followed by a number
+  std::string_view found;  // ... once a number follows it
+  for_each_token(text, [&](std::string_view tok) {
+    if (!is_numeric(tok)) {
+      if (word.empty()) word = tok;
+      return true;
+    }
+    if (word.empty()) return true;
+    found = word;
+    return false;
+  });
+  return found;
+}
+
 }  // namespace qor

@@ -33,4 +33,10 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
 // The same, returning ival_first.
 int32_t INPUT(run_context& ctx, int32_t unit);
 
+// The first word of `text`, split as INPUT splits a line, that stands before
+// a number of the text (so that a value written as "x140.000" would let the
+// numbers after it take its place); empty when every word follows the last
+// number.
+std::string_view word_before_last_number(std::string_view text);
+
 }  // namespace qor

@@ -1,6 +1,6 @@
 // Numbers of the line reader at the ends of the range of a double: a token
 // past the largest double is refused with a message naming it; one below the
-// smallest double is 0.
+// smallest double is 0; and the words that stand before a number of a line.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,24 @@ TEST(InputNumberRange, ALineReadFromAUnitHoldsTooFewDigitsToOverflow) {
     ASSERT_EQ(f.ctx.in.nm_numbers, 1);
     EXPECT_DOUBLE_EQ(f.ctx.in.rval[0], 1e130);
   }
+}
+
+TEST(InputNumberRange, WordBeforeTheLastNumber) {
+  struct word_case {
+    const char* text;
+    const char* word;
+  };
+  const word_case cases[] = {
+      {"  5402.374   300.000", ""},
+      {" x5402.374   300.000", "x5402.374"},
+      {"  5402.374 1e5 300.000 7", "1e5"},
+      {"  5402.374 a b 300.000", "a"},
+      {"  5402.374   300.000 checked twice", ""},  // words after the last number: a remark
+      {"  ok 5402.374", "ok"},
+      {"  5402.374 *x 300.000", ""},  // a token beginning with '*' ends the line
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(word_before_last_number(c.text), c.word) << c.text;
 }
 
 }  // namespace
