@@ -116,10 +116,11 @@ TEST(Catalogue, FaultyLinesAreInputErrorsNamingFileLineAndText) {
       {"degree 0", catalogue_line(9, {0, 0, 0, 0, 0, 0, 0, 0}, "X", 10, 0, 0, 0, 0.0), "degree 0"},
       {"order above the degree", catalogue_line(9, {3, 0, 0, 0, 0, 0, 0, 0}, "X", 10, 2, 0, 0, 43.0), "order 3"},
       {"negative order", catalogue_line(9, {-1, 0, 0, 0, 0, 0, 0, 0}, "X", 10, 2, 0, 0, 1.0), "order -1"},
-      // A line cut before its last field (column 67) would read its phase
-      // code, rate and speed as 0 (O1 cut after column 45).
-      {"a line cut after column 45", test::line_M2.substr(0, 45), "the line ends before column 67"},
-      {"a line cut within its speed", test::line_M2.substr(0, 60), "the line ends before column 67"},
+      // A line cut before the last column of its speed (column 66) would
+      // read its phase code, rate and speed as 0, or a wrong speed.
+      {"a line cut after column 45", test::line_M2.substr(0, 45), "the line ends before column 66"},
+      {"a line cut within its speed", test::line_M2.substr(0, 60), "the line ends before column 66"},
+      {"a line without the last digit of its speed", test::line_M2.substr(0, 65), "the line ends before column 66"},
   };
   for (const auto& c : cases) {
     tide_run run(join_lines({"* comment", test::line_O1, c.line}));
