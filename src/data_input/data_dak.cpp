@@ -201,7 +201,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
                                            fmt::target(&p[2])};
   auto read_fields = [&](std::span<const fmt::target> targets) {
     try {
-      fmt::read(record_format, line, targets);
+      fmt::read(record_format, line, targets, {}, fmt::on_overflow::refuse);
     } catch (const fmt::read_error& e) {
       place.fail_field(e);
     }

@@ -75,12 +75,11 @@ void DATA_JIR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     const std::string_view record = std::string_view(line).substr(0, input_line_area::line_length);
     try {
       fmt::read(date_format, record, date_targets);
-      fmt::read(value_format, record, value_targets);
+      fmt::read(value_format, record, value_targets, {}, fmt::on_overflow::refuse);
     } catch (const fmt::read_error& e) {
       place.fail_field(e);
     }
-    a.line = record;
-    INPUT(ctx, 0);
+    split_line(ctx, place, record);
     if (a.nm_numbers == 0) continue;
     double t = 0.0;
     try {

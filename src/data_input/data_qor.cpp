@@ -18,8 +18,9 @@
 // are 2000+, below 100 1900+), the date span is blanked; with channel fields
 // each field gives the value of its column (a blank field, or one that the
 // header does not define, gives 0; a field that holds anything but one
-// number is an error), otherwise the numbers of the line are split by INPUT;
-// the epoch is the date plus time_all_sec.
+// number is an error), otherwise the numbers of the line are split by INPUT
+// (a word before the last number of the line is an error, words after it
+// are skipped); the epoch is the date plus time_all_sec.
 // Elapsed-time mode (after ">EPOCH n y m d h mi s [MINUTE|SECONDS]"): the
 // epoch is the date of ">EPOCH" plus number n of the line in hours (divided
 // by 60 for MINUTE, by 3600 for SECONDS), counted so that the first datum
@@ -34,10 +35,12 @@
 //
 // A line whose epoch is not after that of the datum before it is left out
 // after a message naming both dates.  A date field that cannot be read, a
-// channel field that is not a number, a date outside the calendar (also a
-// data line before any header line, which has month 0) and a time
-// correction whose hundredths do not fit the stored integers are run-time
-// input errors naming the file, the line and the text.
+// channel field that is not a number, a word among the values of a line
+// without channel fields, a number past the range of a double, a date
+// outside the calendar (also a data line before any header line, which has
+// month 0) and a time correction whose hundredths do not fit the stored
+// integers are run-time input errors naming the file, the line and the
+// text.
 
 #include <algorithm>
 #include <array>
@@ -173,8 +176,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     }
 
     if (up[0] == '>') {
-      a.line = up;
-      INPUT(ctx, 0);
+      split_line(ctx, place, up);
       const int32_t k = a.ival[0];
       const double x = a.rval[0];
       const double v = a.rval[1];
@@ -235,8 +237,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     std::array<double, input_line_area::max_items> numbers{};
     int32_t nm_numbers = 0;
     auto numbers_of_line = [&](const std::string& text) {
-      a.line = text;
-      INPUT(ctx, 0);
+      split_line(ctx, place, text);
       nm_numbers = a.nm_numbers;
       std::copy(a.rval.begin(), a.rval.end(), numbers.begin());
     };
@@ -273,8 +274,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
           const std::string text = field_text(up, f);
           const std::string_view value = trim_blanks(text);
           if (value.empty()) continue;
-          a.line = text;
-          INPUT(ctx, 0);
+          split_line(ctx, place, text);
           if (a.nm_numbers != 1 || a.nm_words != 0 || value.find(' ') != std::string_view::npos)
             place.fail("the channel field \"" + field_text(line, f) + "\" (columns " + std::to_string(f.first) +
                        "-" + std::to_string(f.last) + ") is not a number");
@@ -283,6 +283,19 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         }
       } else {
         numbers_of_line(up);
+        // Without channel fields the values are the numbers of the line in
+        // their order: a word among them (a value typed as "x140.000")
+        // would let every later value slide into the channel before it.
+        // Words after the last number are a remark and stay skipped.
+        if (a.nm_words > 0) {
+          const std::string_view word = word_before_last_number(up);
+          if (!word.empty()) {
+            const auto at = static_cast<std::size_t>(word.data() - up.data());
+            place.fail("the word \"" + line.substr(at, word.size()) +
+                       "\" stands among the values, which are the numbers of the line in their order: the values "
+                       "after it would each move one channel to the left");
+          }
+        }
       }
       if (nm_numbers == 0) continue;
       if (!hour_selected(opt, d[3])) continue;

@@ -96,8 +96,7 @@ void DATA_SANJUAN(run_context& ctx, const reader_options& opt_in, int32_t unit, 
       write_text(ctx, qunit, ">gap  blank\n");
       continue;
     }
-    a.line = line;
-    INPUT(ctx, 0);
+    split_line(ctx, place, line);
     if (a.nm_numbers == 0) continue;
     if (a.nm_numbers < 2) place.fail("the data line has no value after its epoch");
 

@@ -116,8 +116,7 @@ void DATA_TOLMA(run_context& ctx, const reader_options& opt, int32_t unit, file_
     up = line;
     int n_up = static_cast<int>(up.size());
     LETTERS(up, n_up);
-    a.line = up;
-    INPUT(ctx, 0);
+    split_line(ctx, place, up);
 
     if (up[0] == '>') {
       const int32_t k = a.ival[0];

@@ -7,6 +7,7 @@
 
 #include "shared/calendar.hpp"
 #include "shared/errors.hpp"
+#include "shared/input.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"
@@ -18,8 +19,15 @@ void reader_place::fail(std::string_view why) const {
                  " in the line \"" + std::string(text) + "\"");
 }
 
-void reader_place::fail_field(const fmt::read_error& e) const {
-  fail("cannot read \"" + e.field + "\" (column " + std::to_string(e.column) + ")");
+void reader_place::fail_field(const fmt::read_error& e) const { fail(field_fault(e)); }
+
+void split_line(run_context& ctx, const reader_place& place, std::string_view text) {
+  ctx.in.line = text;
+  try {
+    INPUT(ctx, 0);
+  } catch (const number_past_range& e) {
+    place.fail(e.fault);
+  }
 }
 
 namespace {

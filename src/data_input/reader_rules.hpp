@@ -54,6 +54,11 @@ struct reader_place {
   [[noreturn]] void fail_field(const fmt::read_error& e) const;
 };
 
+// Splits `text` with INPUT (unit 0) into the input line area; a number past
+// the range of a double is a run-time input error naming the file, the line
+// and the number (through `place`).
+void split_line(run_context& ctx, const reader_place& place, std::string_view text);
+
 // DATEPOCH with key 1 for the dates of a file, which come day after day:
 // the hours of midnight of the last day are kept, and a date of the same
 // day adds its hour, minute and second in the calendar's own order of

@@ -475,7 +475,9 @@ void code_46(args& a) {
 }
 
 // An added wave group: name, speed (deg/h; CPD cycles per day, PER period
-// in hours).
+// in hours).  A group at 0 deg/h would be a second column of the level of
+// every window, and the normal equations singular: a line without a speed
+// (words only), or with the speed 0, is refused.
 void code_69(args& a) {
   common_options& c = a.com;
   if (c.nm_added_groups >= lim::added_groups) {
@@ -491,6 +493,13 @@ void code_69(args& a) {
       return;
     }
     speed = 360.0 / speed;
+  }
+  // An argument of words only ("XX 1E32": numbers have no exponent) gives
+  // the number 0 as well.
+  if (speed == 0.0) {
+    refuse_value(a, "the speed 0 deg/h is the level of every window, not a wave group (a line without a number "
+                    "gives 0; 1E32 and other numbers with an exponent are words)");
+    return;
   }
   if (!speed_has_species(speed)) {
     refuse_value(a, "the speed " + number_text(speed) + " deg/h has no species number (at most 3.2e10 deg/h)");

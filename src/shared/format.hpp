@@ -30,15 +30,26 @@ class format_error : public std::runtime_error {
   explicit format_error(const std::string& what) : std::runtime_error(what) {}
 };
 
-// A field that cannot be read (a character that is not part of a number).
-// `field` is the offending text, `column` its first column (1-based).
+// A field that cannot be read (a character that is not part of a number),
+// or one whose number lies past the range of its variable when the read
+// refuses such numbers (on_overflow::refuse).  `field` is the offending
+// text, `column` its first column (1-based); `past_range` is empty for a
+// malformed field and names the range otherwise ("a double").
 class read_error : public std::runtime_error {
  public:
-  read_error(const std::string& what, std::string field, int column)
-      : std::runtime_error(what), field(std::move(field)), column(column) {}
+  read_error(const std::string& what, std::string field, int column, std::string past_range = {})
+      : std::runtime_error(what), field(std::move(field)), column(column), past_range(std::move(past_range)) {}
   std::string field;
   int column;
+  std::string past_range;
 };
+
+// What a real field does whose number lies past the range of its variable
+// (1e400, or 309 nines, into a double): gfortran 12 reads it as Infinity
+// with the sign of the number (infinity); the program's own reads refuse it
+// like a malformed field (refuse: read_error with past_range set).  A number
+// below the smallest one of the variable reads as 0 in both ways.
+enum class on_overflow { infinity, refuse };
 
 // One value written through a format.  A text item is a view: the text must
 // live until the write has returned.  A value whose type does not match its
@@ -134,9 +145,10 @@ std::string write_internal(const format& f, std::size_t len, std::span<const ite
 // field and column 0).  Columns past the end of a record read as blanks.
 // After the last variable, format control runs on to the next data edit, ':'
 // or the final ')', so a '/' there still takes a record.  A field that is not
-// a number throws read_error with the field and its first column.
+// a number throws read_error with the field and its first column; a number
+// past the range of its variable is read as `overflow` says.
 using record_source = std::function<std::optional<std::string>()>;
 void read(const format& f, std::string_view record, std::span<const target> targets,
-          const record_source& next_record = {});
+          const record_source& next_record = {}, on_overflow overflow = on_overflow::infinity);
 
 }  // namespace qor::fmt

@@ -51,7 +51,8 @@ std::size_t fixed_digits_general(char* buf, std::size_t size, double a, int d);
 //   point) whose value is one exact IEEE operation away from its digits;
 //   false for any other field, which the general path then reads.
 // - read_fixed_general: every field gfortran reads (exponents, Inf, NaN,
-//   many digits); a bad field throws read_error.
+//   many digits); a bad field throws read_error, a number past the range is
+//   Infinity with its sign, as gfortran reads it.
 template <class T>
 bool read_fixed_exact(std::string_view field, int d, T& v);
 double read_fixed_general(std::string_view field, int d);

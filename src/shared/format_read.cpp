@@ -13,7 +13,10 @@
 //   exponent is E, D or Q with an optional sign, or a bare sign ("1.5-3" is
 //   0.0015); an empty mantissa is 0 ("-", ".", "E5"); "Inf", "Infinity" and
 //   "NaN" are read; the decimal text is converted with correct rounding to
-//   the type of the variable (double or float).
+//   the type of the variable (double or float).  A number past the range of
+//   the variable is Infinity with its sign (gfortran reads 1e400 so), or a
+//   read_error when the caller refuses such numbers; a number below the
+//   smallest one is 0.
 // - A into a text of length L takes L columns, Aw takes w columns and keeps
 //   the rightmost L of them when w > L, or pads with blanks when w < L.
 // - A variable whose type does not match its edit is read with an edit of its
@@ -83,6 +86,12 @@ class record_reader {
   throw read_error(std::string("bad ") + what + " field \"" + std::string(field) +
                        "\" at column " + std::to_string(column),
                    std::string(field), column);
+}
+
+[[noreturn]] void past_range_field(std::string_view field, int column, const char* range) {
+  throw read_error("the number \"" + std::string(field) + "\" at column " + std::to_string(column) +
+                       " lies past the range of " + range,
+                   std::string(field), column, range);
 }
 
 // Iw field into a 32-bit integer.
@@ -171,7 +180,7 @@ namespace {
 // Fw.d field by the general path (any text gfortran reads); T is double or
 // float.
 template <class T>
-T read_real_general(std::string_view field, int d, int column) {
+T read_real_general(std::string_view field, int d, int column, on_overflow overflow) {
   // The significant characters, blanks removed.
   std::array<char, 256> small;
   std::string big;
@@ -238,13 +247,23 @@ T read_real_general(std::string_view field, int d, int column) {
   if (!digits) return T(0);  // an empty mantissa ("-", ".", "E5") is zero
   // Without a point the last d digits are decimals.
   const long long scale = exponent - (point ? decimals : d);
+  const std::size_t end_digits = out;
   s[out++] = 'e';
   const auto e = std::to_chars(s + out, s + out + 24, scale);  // s has 32 spare characters
   T v{};
   const auto r = std::from_chars(s, e.ptr, v);
   if (r.ec == std::errc::result_out_of_range) {
-    if (scale < 0) return neg ? -T(0) : T(0);  // below the smallest number: zero
-    bad_field("real (overflow)", field, column);
+    // Out of range is either side of the reals.  With its digits from the
+    // first one that is not 0 the number is about 10^(significant + scale -
+    // 1): one of 1 or more lies above the largest real, a smaller one below
+    // the smallest, and is 0.
+    std::size_t first_significant = first_digit;
+    while (first_significant < end_digits && s[first_significant] == '0') ++first_significant;
+    const long long significant = static_cast<long long>(end_digits - first_significant);
+    if (significant + scale <= 0) return neg ? -T(0) : T(0);
+    if (overflow == on_overflow::refuse)
+      past_range_field(field, column, std::is_same_v<T, double> ? "a double" : "a single-precision real");
+    return neg ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
   }
   if (r.ec != std::errc()) bad_field("real", field, column);
   return v;
@@ -252,10 +271,10 @@ T read_real_general(std::string_view field, int d, int column) {
 
 // Fw.d field: the exact path where it serves, else the general one.
 template <class T>
-T read_real(std::string_view field, int d, int column) {
+T read_real(std::string_view field, int d, int column, on_overflow overflow) {
   T v;
   if (read_fixed_exact(field, d, v)) return v;
-  return read_real_general<T>(field, d, column);
+  return read_real_general<T>(field, d, column, overflow);
 }
 
 void read_text(std::string& var, std::size_t len, std::string_view field) {
@@ -273,7 +292,7 @@ void read_text(std::string& var, std::size_t len, std::string_view field) {
 }
 
 // One variable from its field (the columns of the edit, blank-padded).
-void read_value(const edit& e, const target& t, std::string_view fld, int column) {
+void read_value(const edit& e, const target& t, std::string_view fld, int column, on_overflow overflow) {
   switch (t.type()) {
     case target::kind::int32:
       *static_cast<std::int32_t*>(t.ptr()) = read_integer(fld, column);
@@ -282,9 +301,9 @@ void read_value(const edit& e, const target& t, std::string_view fld, int column
     case target::kind::real32: {
       const int d = e.kind == op::fixed ? e.d : 0;
       if (t.type() == target::kind::real64)
-        *static_cast<double*>(t.ptr()) = read_real<double>(fld, d, column);
+        *static_cast<double*>(t.ptr()) = read_real<double>(fld, d, column, overflow);
       else
-        *static_cast<float*>(t.ptr()) = read_real<float>(fld, d, column);
+        *static_cast<float*>(t.ptr()) = read_real<float>(fld, d, column, overflow);
       return;
     }
     case target::kind::text:
@@ -293,19 +312,20 @@ void read_value(const edit& e, const target& t, std::string_view fld, int column
   }
 }
 
-void read_item(record_reader& rr, const edit& e, const target& t) {
+void read_item(record_reader& rr, const edit& e, const target& t, on_overflow overflow) {
   int column = 0;
   if (e.w < 0 && t.type() != target::kind::text)
     throw format_error("format \"" + rr.fmt().text() + "\": A without width for " +
                        (t.type() == target::kind::int32 ? "an integer" : "a real"));
   const std::size_t w = e.w < 0 ? t.length() : static_cast<std::size_t>(e.w);
   const std::string_view fld = rr.field(w, column);
-  read_value(e, t, fld, column);
+  read_value(e, t, fld, column, overflow);
 }
 
 // A flat format (fixed columns, no record change): each variable straight
 // from its columns, with the rules of the general interpreter.
-void read_flat(const parsed_format& pf, std::string_view record, std::span<const target> targets) {
+void read_flat(const parsed_format& pf, std::string_view record, std::span<const target> targets,
+               on_overflow overflow) {
   std::string pad;  // a field that runs past the end of the record
   for (std::size_t k = 0; k < targets.size(); ++k) {
     const column_field& cf = pf.fields[k];
@@ -320,7 +340,7 @@ void read_flat(const parsed_format& pf, std::string_view record, std::span<const
       if (start < record.size()) pad.replace(0, record.size() - start, record.substr(start));
       fld = pad;
     }
-    read_value(e, targets[k], fld, static_cast<int>(start) + 1);
+    read_value(e, targets[k], fld, static_cast<int>(start) + 1, overflow);
   }
 }
 
@@ -334,13 +354,17 @@ struct frame {
 template bool read_fixed_exact<double>(std::string_view, int, double&);
 template bool read_fixed_exact<float>(std::string_view, int, float&);
 
-double read_fixed_general(std::string_view field, int d) { return read_real_general<double>(field, d, 1); }
-float read_fixed_general_float(std::string_view field, int d) { return read_real_general<float>(field, d, 1); }
+double read_fixed_general(std::string_view field, int d) {
+  return read_real_general<double>(field, d, 1, on_overflow::infinity);
+}
+float read_fixed_general_float(std::string_view field, int d) {
+  return read_real_general<float>(field, d, 1, on_overflow::infinity);
+}
 
 void read(const format& f, std::string_view record, std::span<const target> targets,
-          const record_source& next_record) {
+          const record_source& next_record, on_overflow overflow) {
   const parsed_format& pf = f.parsed();
-  if (pf.flat && targets.size() <= pf.fields.size()) return read_flat(pf, record, targets);
+  if (pf.flat && targets.size() <= pf.fields.size()) return read_flat(pf, record, targets, overflow);
   const edit* const edits = pf.edits.data();
   const std::uint32_t n_edits = static_cast<std::uint32_t>(pf.edits.size());
   const std::size_t n_targets = targets.size();
@@ -403,7 +427,7 @@ void read(const format& f, std::string_view record, std::span<const target> targ
       case op::text:
         for (std::int32_t r = 0; r < e.rep; ++r) {
           if (next == n_targets) return;
-          read_item(rr, e, targets[next++]);
+          read_item(rr, e, targets[next++], overflow);
           used_in_pass = true;
         }
         ++pc;

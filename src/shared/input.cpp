@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "shared/io.hpp"
+#include "shared/text.hpp"
 
 namespace qor {
 
@@ -30,16 +31,57 @@ bool is_numeric(std::string_view tok) {
   return true;
 }
 
-double numeric_value(std::string_view tok) {
+// The value of a numeric token; false when it lies past the range of a
+// double.  A token below the smallest double (a point and 324 zeros before
+// its first digit) is 0.
+bool numeric_value(std::string_view tok, double& v) {
   bool negative = false;
   if (tok[0] == '+' || tok[0] == '-') {
     negative = tok[0] == '-';
     tok.remove_prefix(1);
   }
-  if (tok.find_first_of("0123456789") == std::string_view::npos) return negative ? -0.0 : 0.0;  // "-." and "+."
-  double v = 0.0;
-  std::from_chars(tok.data(), tok.data() + tok.size(), v);
-  return negative ? -v : v;
+  v = 0.0;
+  if (tok.find_first_of("0123456789") != std::string_view::npos) {  // not "-." or "+."
+    const auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+      // Out of range either side: with a digit other than 0 before the
+      // point the number is 1 or more, so it lies above the largest double.
+      const std::string_view whole = tok.substr(0, tok.find('.'));
+      if (whole.find_first_not_of('0') != std::string_view::npos) return false;
+      v = 0.0;
+    }
+  }
+  if (negative) v = -v;
+  return true;
+}
+
+// What is wrong with a numeric token past the range of a double; a long
+// token is shown by its first digits.
+std::string past_range_fault(std::string_view tok) {
+  const std::size_t point = tok.find('.');
+  const std::size_t before = (point == std::string_view::npos ? tok.size() : point) -
+                             (tok[0] == '+' || tok[0] == '-' ? 1 : 0);
+  const std::string shown = tok.size() <= 40 ? std::string(tok) : std::string(tok.substr(0, 20)) + "...";
+  return "the number \"" + shown + "\" (" + std::to_string(before) +
+         " digits before its point) lies past the range of a double";
+}
+
+// Calls take(token) for each token of the text, left to right: runs of
+// characters without a blank (only the blank separates), up to a token that
+// begins with '*', which ends the split.  take returns false to stop.
+template <class F>
+void for_each_token(std::string_view line, F&& take) {
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    const std::size_t start = line.find_first_not_of(' ', pos);
+    if (start == std::string_view::npos) return;
+    std::size_t end = line.find(' ', start);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view tok = line.substr(start, end - start);
+    pos = end;
+    if (tok[0] == '*') return;
+    if (!take(tok)) return;
+  }
 }
 
 }  // namespace
@@ -72,19 +114,21 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
     }
   }
 
-  const std::string_view line(a.line);
-  std::size_t pos = 0;
-  while (pos < line.size()) {
-    const std::size_t start = line.find_first_not_of(' ', pos);
-    if (start == std::string_view::npos) break;
-    std::size_t end = line.find(' ', start);
-    if (end == std::string_view::npos) end = line.size();
-    const std::string_view tok = line.substr(start, end - start);
-    pos = end;
-    if (tok[0] == '*') break;
+  for_each_token(a.line, [&](std::string_view tok) {
     if (is_numeric(tok)) {
-      if (a.nm_numbers >= input_line_area::max_items) continue;  // further numbers are ignored
-      const double v = numeric_value(tok);
+      if (a.nm_numbers >= input_line_area::max_items) return true;  // further numbers are ignored
+      double v = 0.0;
+      if (!numeric_value(tok, v)) [[unlikely]] {
+        const std::string fault = past_range_fault(tok);
+        if (unit == 0) throw number_past_range(fault, fault);
+        // A line read here holds 130 characters, fewer digits than a double
+        // overflows with; the unit is named all the same.
+        const std::string line_nr =
+            std::to_string(unit == 5 ? ctx.keyboard_lines : ctx.file(unit).record_number());
+        throw number_past_range(unit_name(ctx, unit) + ", line " + line_nr + ": " + fault + " in the line \"" +
+                                    std::string(rtrim(a.line)) + "\"",
+                                fault);
+      }
       a.rval[a.nm_numbers] = v;
       const double t = std::trunc(v);
       // The integer form only for values a 32-bit integer holds.
@@ -94,7 +138,7 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
                                  : 0;
       ++a.nm_numbers;
     } else {
-      if (a.nm_words >= input_line_area::max_items) continue;  // further words are ignored
+      if (a.nm_words >= input_line_area::max_items) return true;  // further words are ignored
       std::string& w = a.words[a.nm_words];
       w.assign(tok.substr(0, input_line_area::word_length));
       w.resize(input_line_area::word_length, ' ');
@@ -102,7 +146,8 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
       if (a.nm_words == 0) a.word1 = w;
       ++a.nm_words;
     }
-  }
+    return true;
+  });
   ival_first = a.ival[0];
   rval_first = a.rval[0];
 }
@@ -112,6 +157,21 @@ int32_t INPUT(run_context& ctx, int32_t unit) {
   double r = 0.0;
   INPUT(ctx, unit, i, r);
   return i;
+}
+
+std::string_view word_before_last_number(std::string_view text) {
+  std::string_view word;   // the first word not yet followed by a number
+  std::string_view found;  // ... once a number follows it
+  for_each_token(text, [&](std::string_view tok) {
+    if (!is_numeric(tok)) {
+      if (word.empty()) word = tok;
+      return true;
+    }
+    if (word.empty()) return true;
+    found = word;
+    return false;
+  });
+  return found;
 }
 
 }  // namespace qor

@@ -3,18 +3,40 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "shared/errors.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {
 
 inline constexpr int32_t end_of_input = -987654321;
 
+// A numeric token whose value lies past the range of a double (309 digits
+// or more before its point, which a line of the data readers can hold): it
+// is no number INPUT can store.  For a line read from a unit the message
+// names the unit (the keyboard, or the file) and the line; for a text split
+// in place (unit 0) it names the token only, and `fault` (the same text)
+// serves a caller that names where its text comes from.
+class number_past_range : public io_error {
+ public:
+  number_past_range(const std::string& what, std::string fault) : io_error(what), fault(std::move(fault)) {}
+  std::string fault;  // 'the number "999..." (309 digits before its point) lies past the range of a double'
+};
+
 // unit 0: splits the text now in ctx.in.line without reading; 5: reads a
 // line from the keyboard; other: reads a line from that unit.  ival_first is
-// ival(1) (end_of_input at the end of a file), rval_first rval(1).
+// ival(1) (end_of_input at the end of a file), rval_first rval(1).  A number
+// past the range of a double throws number_past_range.
 void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_first);
 // The same, returning ival_first.
 int32_t INPUT(run_context& ctx, int32_t unit);
+
+// The first word of `text`, split as INPUT splits a line, that stands before
+// a number of the text (so that a value written as "x140.000" would let the
+// numbers after it take its place); empty when every word follows the last
+// number.
+std::string_view word_before_last_number(std::string_view text);
 
 }  // namespace qor

@@ -157,12 +157,11 @@ bool READ(run_context& ctx, int32_t unit, const fmt::format& f, std::span<const 
     return more;
   };
   try {
-    fmt::read(f, line, targets, next);
+    fmt::read(f, line, targets, next, fmt::on_overflow::refuse);
   } catch (const fmt::read_error& e) {
     if (ended) throw io_error("end of " + unit_name(ctx, unit) + " inside a record read with format " + f.text());
-    throw io_error(unit_name(ctx, unit) + ", line " + std::to_string(line_number(ctx, unit)) + ": cannot read \"" +
-                   e.field + "\" (column " + std::to_string(e.column) + ", format " + f.text() + ") in the line \"" +
-                   current + "\"");
+    throw io_error(unit_name(ctx, unit) + ", line " + std::to_string(line_number(ctx, unit)) + ": " +
+                   field_fault(e, ", format " + f.text()) + " in the line \"" + current + "\"");
   }
   return true;
 }
@@ -170,11 +169,17 @@ bool READ(run_context& ctx, int32_t unit, const fmt::format& f, std::span<const 
 void READ_INTERNAL(std::string_view text, const fmt::format& f, std::span<const fmt::target> targets,
                    std::string_view where) {
   try {
-    fmt::read(f, text, targets, {});
+    fmt::read(f, text, targets, {}, fmt::on_overflow::refuse);
   } catch (const fmt::read_error& e) {
-    throw io_error(std::string(where) + ": cannot read \"" + e.field + "\" (column " + std::to_string(e.column) +
-                   ", format " + f.text() + ") in the text \"" + std::string(text) + "\"");
+    throw io_error(std::string(where) + ": " + field_fault(e, ", format " + f.text()) + " in the text \"" +
+                   std::string(text) + "\"");
   }
+}
+
+std::string field_fault(const fmt::read_error& e, std::string_view detail) {
+  const std::string field = "\"" + e.field + "\" (column " + std::to_string(e.column) + std::string(detail) + ")";
+  if (e.past_range.empty()) return "cannot read " + field;
+  return "the number " + field + " lies past the range of " + e.past_range;
 }
 
 void write_unf(run_context& ctx, int32_t unit, const unf_writer& rec) { ctx.file(unit).write_record(rec.bytes()); }

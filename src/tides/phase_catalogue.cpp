@@ -48,8 +48,9 @@ void store_wave(run_context& ctx, wave_table& waves, phase_state& st, const wave
 // (I5,2X,8I3,1X,A4,I7,I2,I3,I5,F13.8,F12.8): running number, argument
 // numbers, name, amplitude x 1e6 (x 1e8 for A, JU, VE), degree, phase code,
 // amplitude rate x 1e6 per Julian century, speed (deg/h), an unused value.
-// A line must reach its last field (column 67).
-constexpr std::size_t catalogue_last_field = 67;
+// A line must reach the last column of its speed (column 66), the last
+// field whose value is used; the unused field may be missing.
+constexpr std::size_t speed_last_column = 66;
 void read_catalogue(run_context& ctx, const tide_settings& ts, wave_table& waves, phase_state& st) {
   static const fmt::format layout("(I5,2X,8I3,1X,A4,I7,I2,I3,I5,F13.8,F12.8)");
   const int32_t unit = st.unit_tamura;
@@ -60,11 +61,11 @@ void read_catalogue(run_context& ctx, const tide_settings& ts, wave_table& waves
     if (is_blank(line)) continue;  // a blank line carries no wave
 
     const std::string where = "tamura.inp, line " + std::to_string(ctx.file(unit).record_number());
-    // A line cut before its last field would read its missing fields as
-    // blanks, that is as 0: a wrong phase code, rate or speed.
-    if (rtrim(line).size() < catalogue_last_field)
-      throw io_error(where + ": the line ends before column " + std::to_string(catalogue_last_field) +
-                     ", the last field of its layout, in the line \"" + std::string(rtrim(line)) + "\"");
+    // A line cut before the end of its speed would read the missing columns
+    // as blanks, that is as 0: a wrong phase code, rate or speed.
+    if (rtrim(line).size() < speed_last_column)
+      throw io_error(where + ": the line ends before column " + std::to_string(speed_last_column) +
+                     ", the last column of its speed, in the line \"" + std::string(rtrim(line)) + "\"");
     int32_t nr = 0, amp_i = 0, degree = 0, code = 0, rate_i = 0;
     std::array<int32_t, 8> iarg{};
     std::string name;

@@ -5,7 +5,8 @@
 // end of the file; the area must hold at most 20 numbers and 20 words,
 // words of 40 characters with their full lengths, a line of 130
 // characters, and the integer form of each number must be its truncated
-// value where that is an int32 (0 elsewhere).
+// value where that is an int32 (0 elsewhere).  Then the whole text is split
+// as one line: every number read is finite.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -54,5 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   run.ctx.in.line.resize(130, ' ');
   INPUT(run.ctx, 0);
   check_area(run.ctx.in);
+  // The whole input as one line, as the data readers split their long lines:
+  // a number past the range of a double is refused (number_past_range), any
+  // other token is read.
+  fuzz::designed([&] {
+    run.ctx.in.line = text;
+    INPUT(run.ctx, 0);
+    const input_line_area& a = run.ctx.in;
+    if (a.nm_numbers > 20 || a.nm_words > 20) std::abort();
+    for (int k = 0; k < a.nm_numbers; ++k)
+      if (!std::isfinite(a.rval[static_cast<std::size_t>(k)])) std::abort();
+  });
   return 0;
 }

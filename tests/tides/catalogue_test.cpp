@@ -105,16 +105,22 @@ TEST(Catalogue, FaultyLinesAreInputErrorsNamingFileLineAndText) {
   struct bad_case { const char* what; std::string line; const char* expect; };
   std::string letters = test::line_M2;
   letters[40] = 'x';  // inside the amplitude field
+  std::string huge_speed = test::line_M2;
+  huge_speed.replace(53, 13, "     1.0E+400");  // the speed field, columns 54-66
   const bad_case cases[] = {
       {"letters in a numeric field", letters, "cannot read"},
+      {"a speed past the range of a double", huge_speed,
+       "the number \"     1.0E+400\" (column 54, format (I5,2X,8I3,1X,A4,I7,I2,I3,I5,F13.8,F12.8)) lies past the "
+       "range of a double"},
       {"degree 5", catalogue_line(9, {2, 0, 0, 0, 0, 0, 0, 0}, "X", 10, 5, 0, 0, 28.98), "degree 5"},
       {"degree 0", catalogue_line(9, {0, 0, 0, 0, 0, 0, 0, 0}, "X", 10, 0, 0, 0, 0.0), "degree 0"},
       {"order above the degree", catalogue_line(9, {3, 0, 0, 0, 0, 0, 0, 0}, "X", 10, 2, 0, 0, 43.0), "order 3"},
       {"negative order", catalogue_line(9, {-1, 0, 0, 0, 0, 0, 0, 0}, "X", 10, 2, 0, 0, 1.0), "order -1"},
-      // A line cut before its last field (column 67) would read its phase
-      // code, rate and speed as 0 (O1 cut after column 45).
-      {"a line cut after column 45", test::line_M2.substr(0, 45), "the line ends before column 67"},
-      {"a line cut within its speed", test::line_M2.substr(0, 60), "the line ends before column 67"},
+      // A line cut before the last column of its speed (column 66) would
+      // read its phase code, rate and speed as 0, or a wrong speed.
+      {"a line cut after column 45", test::line_M2.substr(0, 45), "the line ends before column 66"},
+      {"a line cut within its speed", test::line_M2.substr(0, 60), "the line ends before column 66"},
+      {"a line without the last digit of its speed", test::line_M2.substr(0, 65), "the line ends before column 66"},
   };
   for (const auto& c : cases) {
     tide_run run(join_lines({"* comment", test::line_O1, c.line}));

@@ -81,6 +81,10 @@ contains
   subroutine vf(x)
     real(4), intent(in) :: x
     character(len=40) :: t
+    if (.not. ieee_is_finite(x)) then
+      write(*, '(2a)', advance='no') trim(adjustl(merge('-inff', ' inff', x < 0))), ', '
+      return
+    end if
     write(t, '(es16.8e2)') x
     write(*, '(3a)', advance='no') trim(adjustl(t)), 'f', ', '
   end subroutine
@@ -201,6 +205,16 @@ program gen_read_cases
   call put(f, '-Infinity'); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
   call put(f, '   1e-310'); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
   call put(f, '   1e-400'); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
+  ! past the range of a double: Infinity with the sign of the number
+  call put(f, '  -1e-400'); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
+  call put(f, '    1e400'); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
+  call put(f, '   -1e400'); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
+  call put(f, '  1.8e308'); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
+  call put(f, '1.79e308'); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
+  f = '(f10.3)'
+  call put(f, '    1e400'); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
+  f = '(f400.3)'
+  call put(f, repeat('9', 400)); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
   f = '(f22.0)'
   call put(f, '12.345678901234567890'); read(u, f, iostat=ios, iomsg=msg) x1; call vd(x1); call fin(ios, msg)
   f = '(f10.3)'
@@ -212,6 +226,9 @@ program gen_read_cases
   call put(f, '16777217'); read(u, f, iostat=ios, iomsg=msg) y1; call vf(y1); call fin(ios, msg)
   f = '(f10.4)'
   call put(f, '   9812345'); read(u, f, iostat=ios, iomsg=msg) y1; call vf(y1); call fin(ios, msg)
+  f = '(f10.0)'
+  call put(f, '     1e39'); read(u, f, iostat=ios, iomsg=msg) y1; call vf(y1); call fin(ios, msg)
+  call put(f, '    -1e39'); read(u, f, iostat=ios, iomsg=msg) y1; call vf(y1); call fin(ios, msg)
 
   ! --- A and Aw into texts of fixed length
   f = '(a)'
