@@ -317,10 +317,11 @@ void write_pass_rows(run_context& ctx, const outdelka_context& oc, const cumulat
   }
 
   // The run rows: the title line, then the label and the values with the
-  // readings left after the eliminations, the eliminated percentage, the
+  // readings left after the eliminations (the data of the windows this
+  // pass solved with, each datum once), the eliminated percentage, the
   // pass and the AIC.
   const double e = oc.eliminated_percent;
-  const auto nmdata = static_cast<int32_t>(oc.nmdata_used - oc.nmdata_used * e / 100.0);
+  const int32_t nmdata = oc.nmdata_pass;
   const int32_t aic = aic_integer(oc.sol.aic_global);
   const std::string title = pass == 0 ? pad(com.title_text, 40) : std::string(40, ' ');
   const std::string label = cumulative_run_label(oc.nr_run_log, pass);

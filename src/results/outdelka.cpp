@@ -66,7 +66,7 @@ void OUTDELKA(run_context& ctx, const option_state& st, const data_series& ds, c
   oc.weighted_pass = sol.nriteration > rec.nm_iter;
   oc.nm_tide_names = std::min<int32_t>(std::abs(com.nm_tide_names), opt_limits::tide_names);
   oc.nr_run_log = run_log_number(ctx);
-  oc.nmdata_used = sol.nmdata_used;
+  oc.nmdata_pass = sol.nmdata_pass;
   oc.eliminated_percent =
       ds.nmwindows > 0 ? static_cast<double>(sol.nm_windows_elim) * 100.0 / static_cast<double>(ds.nmwindows) : 0.0;
   oc.unit_text = ds.channel_names[0].substr(0, static_cast<std::size_t>(state.unit_text_length));

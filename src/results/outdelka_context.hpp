@@ -182,7 +182,7 @@ struct outdelka_context {
   bool weighted_pass = false;      // nriteration > nm_iter
   int32_t nm_tide_names = 6;     // tide names in use (positive)
   int32_t nr_run_log = 0;        // NN of the run log analysisNN.dat (label RUN_(100 - NN))
-  int32_t nmdata_used = 0;       // readings used (title page)
+  int32_t nmdata_pass = 0;       // readings of the windows this pass solved with
   double eliminated_percent = 0.0;  // e = nm_windows_elim x 100 / nmwindows, percent
   std::string unit_text = "";    // trimmed unit text of channel slot 1
 
