@@ -73,12 +73,11 @@ void OUTDELKA(run_context& ctx, const option_state& st, const data_series& ds, c
   oc.normal_pairs.assign(static_cast<std::size_t>(2 * a.groups.nmgroups), 0.0);
   for (std::size_t k = 0; k < oc.normal_pairs.size() && k < sol.xunkn.size(); ++k) oc.normal_pairs[k] = sol.xunkn[k];
 
-  // 2. Pass 0: the all-tides, graphics and cumulative files are opened.
-  if (sol.nriteration == 0) {
-    oc.stage = outdelka_stage::open_files;
-    WRITE_ALL_TIDES_FILES(ctx, oc);
-    WRITE_CUMULATIVE_FILES(ctx, oc);
-  }
+  // 2. Pass 0: the all-tides, graphics and cumulative files are opened; the
+  // last regular pass gives the drift line of all_tides_out.dat its value.
+  oc.stage = outdelka_stage::open_files;
+  WRITE_ALL_TIDES_FILES(ctx, oc);
+  WRITE_CUMULATIVE_FILES(ctx, oc);
 
   // 3., 4. An empty line, and the notice on results of short segments.
   write_line(ctx, unit, "");
