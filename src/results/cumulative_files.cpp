@@ -336,13 +336,20 @@ void write_pass_rows(run_context& ctx, const outdelka_context& oc, const cumulat
   }
 
   // The differences to the comparison table (its value minus this run's).
+  // A name without a comparison value has no difference: its field stays
+  // blank, at the width of the column.
   if (compare) {
     static const fmt::format diff_delta("(A,50F8.5)");
     static const fmt::format diff_other("(A,50F8.3)");
+    constexpr std::size_t label_width = 8, field_width = 8;
     for (std::size_t q = 0; q < 3; ++q) {
       std::vector<fmt::item> items{fmt::item("DIFF    ")};
       for (std::size_t k = 0; k < nm; ++k) items.emplace_back(com.compare_table[k][q][0] - (*value[q])[k]);
-      WRITE(ctx, three[q], q == 0 ? diff_delta : diff_other, std::span<const fmt::item>(items));
+      std::string line;
+      fmt::write(line, q == 0 ? diff_delta : diff_other, std::span<const fmt::item>(items));
+      for (std::size_t k = 0; k < nm; ++k)
+        if (!com.compare_given[k]) line.replace(label_width + k * field_width, field_width, field_width, ' ');
+      write_text(ctx, three[q], line);
     }
   }
 

@@ -368,6 +368,7 @@ TEST(CumulativeFiles, ComparisonTableRows) {
     r.st.com.compare_table[k][0] = {1.15F, 0.0002F};
     r.st.com.compare_table[k][1] = {1.0F, 0.05F};
     r.st.com.compare_table[k][2] = {20.0F, 0.5F};
+    r.st.com.compare_given[k] = true;
   }
   r.passes(1);
   const auto delta = lines_of(out_file("a_delta.dat"));
