@@ -55,7 +55,7 @@ void SOLVE_PASSES(run_context& ctx, option_state& st, const data_series& ds, ana
   const options_record& rec = st.rec;
   const common_options& com = st.com;
   FIRST_SOLUTION(ctx, inv, lay, sol);
-  sol.nmdata_used = OUTTIT(ctx, rec, ds, a);
+  sol.nmdata_used = OUTTIT(ctx, rec, ds, a, sol.window_elim_flags);
   write_line(ctx, 7, "");
 
   // The moving elimination (re-solutions of ranges of windows) follows the
@@ -71,6 +71,9 @@ void SOLVE_PASSES(run_context& ctx, option_state& st, const data_series& ds, ana
   for (int32_t pass = 0; pass <= nr_pass_last; ++pass) {
     sol.nriteration = pass;
     if (pass >= 1) SOLVITER(ctx, inv, lay, sol, opt, first_call_value);
+    // The readings of this pass's solution, before the residuals flag
+    // windows for the next pass.
+    sol.nmdata_pass = readings_used(ds, sol.window_elim_flags);
     RESIDFN(ctx, st, ds, a, lay, sol, residfn_kept);
     opt.weights_noise = st.com.weights_noise;  // set in the pass nm_iter for the weighted pass
     for (double& r : sol.ratio_cln_wn) r *= factor;

@@ -77,6 +77,7 @@ int32_t tide_name_index(const common_options& c, std::string_view name) {
 void set_compare(common_options& c, int32_t k, int q, double value, double msd) {
   auto& cell = c.compare_table[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(q - 1)];
   cell = {static_cast<float>(value), static_cast<float>(msd)};
+  c.compare_given[static_cast<std::size_t>(k - 1)] = true;
 }
 
 }  // namespace

@@ -176,6 +176,9 @@ struct common_options {
   // compare_table(k, q, j): tide name k, q = 1 delta, 2 kappa, 3 amplitude,
   // j = 1 value, 2 its MSD (105, 106).
   std::array<std::array<std::array<float, 2>, 3>, opt_limits::tide_names> compare_table{};
+  // compare_given(k): a row of the tables gave name k its values; the other
+  // names have no comparison value (their places in the table hold 0).
+  std::array<bool, opt_limits::tide_names> compare_given{};
   int32_t nm_compare_own = 0, nm_compare_ref = 0;                   // (105, 106)
   double threshold_level = 3.0;                                     // (27)
   int32_t main_elimin_1 = 1, main_elimin_2 = 2;                     // (26)

@@ -45,7 +45,8 @@ struct solution_record {
   // at index c - 1 (the results tables write it; the data residuals read it).
   std::array<double, 10> regr_coef_first{};
   std::array<double, 49> ratio_cln_wn{};  // (0:48)
-  int32_t nmdata_used = 0;
+  int32_t nmdata_used = 0;  // readings of the first solution (title page)
+  int32_t nmdata_pass = 0;  // readings of the windows the present pass solved with
   double thr_mid_record = 0.0, thr_half_record = 0.0;
 
   // The store.

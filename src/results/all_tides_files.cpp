@@ -6,7 +6,9 @@
 // weighted pass too); the wave rows and the group rows only in the last
 // regular pass (pass nm_iter), with the group's amplitude factor, phase lag
 // and MSD as ERRDELKA gave them, before a non-tidal group's delta is set to
-// 0 and before any a priori correction.
+// 0 and before any a priori correction.  The drift constant of the head,
+// which the prediction adds to the waves, comes from the residuals of that
+// same pass: a run that iterates writes it in place when the pass comes.
 //
 // Stages (see outdelka_context.hpp): open_files heads the files,
 // band_lines writes the band lines, group_waves the wave rows of the
@@ -155,6 +157,7 @@ void open_all_tides_files(run_context& ctx, outdelka_files_state& files, double 
   files.unit_all_tides_out = open_in_folder_b(ctx, "all_tides_out.dat ");
   write_text(ctx, files.unit_all_tides_out, all_tides_out_head());
   OUT_TEXT(ctx, files.unit_all_tides_out);
+  files.all_tides_origin_offset = ctx.file(files.unit_all_tides_out).text_offset();
   write_text(ctx, files.unit_all_tides_out, all_tides_out_origin(t_origin, longitude_stored, drift_last));
 
   files.unit_all_tides_grf = open_in_folder_b(ctx, "all_tides_grf.dat ");
@@ -217,13 +220,26 @@ void write_group_row(run_context& ctx, const outdelka_context& oc, const outdelk
 
 }  // namespace
 
+void set_all_tides_drift(run_context& ctx, outdelka_files_state& files, double t_origin, double longitude_stored,
+                         double drift_last) {
+  if (files.unit_all_tides_out == 0 || files.all_tides_origin_offset < 0) return;
+  ctx.file(files.unit_all_tides_out)
+      .overwrite_text(files.all_tides_origin_offset, all_tides_out_origin(t_origin, longitude_stored, drift_last));
+  files.all_tides_origin_offset = -1;
+}
+
 void WRITE_ALL_TIDES_FILES(run_context& ctx, outdelka_context& oc) {
   outdelka_files_state& files = oc.state.files;
+  const double t_origin = oc.st.com.t_origin;
+  const double longitude_stored = oc.st.rec.station(1, station_table::longitude);
   switch (oc.stage) {
     case outdelka_stage::open_files:
       if (oc.nriteration == 0 && files.unit_all_tides_out == 0)
-        open_all_tides_files(ctx, files, oc.st.com.t_origin, oc.st.rec.station(1, station_table::longitude),
-                             oc.sol.drift_last);
+        open_all_tides_files(ctx, files, t_origin, longitude_stored, oc.sol.drift_last);
+      // The drift constant of the table is that of its rows, the residuals
+      // of the last regular pass; in pass 0 of a run that iterates it is not
+      // yet known.
+      if (oc.nriteration == oc.nm_iter) set_all_tides_drift(ctx, files, t_origin, longitude_stored, oc.sol.drift_last);
       break;
     case outdelka_stage::band_lines:
       if (files.unit_all_tides_out != 0)

@@ -71,8 +71,14 @@ std::string graphics_row(float fm, const std::string& group_name, double A, doub
                          double msd_delta, bool with_delta);
 
 // Opens and heads the four files in output folder (b); the units go into
-// `files`.  The data file name of the dated titles is ctx.dname.
+// `files`, with the place of the origin lines of all_tides_out.dat.  The
+// data file name of the dated titles is ctx.dname.
 void open_all_tides_files(run_context& ctx, outdelka_files_state& files, double t_origin, double longitude_stored,
                           double drift_last);
+// Writes the origin lines of all_tides_out.dat again in their place, at the
+// same width, with the drift constant of the last regular pass (once; the
+// origin and the longitude as at the opening).
+void set_all_tides_drift(run_context& ctx, outdelka_files_state& files, double t_origin, double longitude_stored,
+                         double drift_last);
 
 }  // namespace qor

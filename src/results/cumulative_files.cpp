@@ -317,10 +317,11 @@ void write_pass_rows(run_context& ctx, const outdelka_context& oc, const cumulat
   }
 
   // The run rows: the title line, then the label and the values with the
-  // readings left after the eliminations, the eliminated percentage, the
+  // readings left after the eliminations (the data of the windows this
+  // pass solved with, each datum once), the eliminated percentage, the
   // pass and the AIC.
   const double e = oc.eliminated_percent;
-  const auto nmdata = static_cast<int32_t>(oc.nmdata_used - oc.nmdata_used * e / 100.0);
+  const int32_t nmdata = oc.nmdata_pass;
   const int32_t aic = aic_integer(oc.sol.aic_global);
   const std::string title = pass == 0 ? pad(com.title_text, 40) : std::string(40, ' ');
   const std::string label = cumulative_run_label(oc.nr_run_log, pass);
@@ -335,13 +336,20 @@ void write_pass_rows(run_context& ctx, const outdelka_context& oc, const cumulat
   }
 
   // The differences to the comparison table (its value minus this run's).
+  // A name without a comparison value has no difference: its field stays
+  // blank, at the width of the column.
   if (compare) {
     static const fmt::format diff_delta("(A,50F8.5)");
     static const fmt::format diff_other("(A,50F8.3)");
+    constexpr std::size_t label_width = 8, field_width = 8;
     for (std::size_t q = 0; q < 3; ++q) {
       std::vector<fmt::item> items{fmt::item("DIFF    ")};
       for (std::size_t k = 0; k < nm; ++k) items.emplace_back(com.compare_table[k][q][0] - (*value[q])[k]);
-      WRITE(ctx, three[q], q == 0 ? diff_delta : diff_other, std::span<const fmt::item>(items));
+      std::string line;
+      fmt::write(line, q == 0 ? diff_delta : diff_other, std::span<const fmt::item>(items));
+      for (std::size_t k = 0; k < nm; ++k)
+        if (!com.compare_given[k]) line.replace(label_width + k * field_width, field_width, field_width, ' ');
+      write_text(ctx, three[q], line);
     }
   }
 

@@ -66,19 +66,18 @@ void OUTDELKA(run_context& ctx, const option_state& st, const data_series& ds, c
   oc.weighted_pass = sol.nriteration > rec.nm_iter;
   oc.nm_tide_names = std::min<int32_t>(std::abs(com.nm_tide_names), opt_limits::tide_names);
   oc.nr_run_log = run_log_number(ctx);
-  oc.nmdata_used = sol.nmdata_used;
+  oc.nmdata_pass = sol.nmdata_pass;
   oc.eliminated_percent =
       ds.nmwindows > 0 ? static_cast<double>(sol.nm_windows_elim) * 100.0 / static_cast<double>(ds.nmwindows) : 0.0;
   oc.unit_text = ds.channel_names[0].substr(0, static_cast<std::size_t>(state.unit_text_length));
   oc.normal_pairs.assign(static_cast<std::size_t>(2 * a.groups.nmgroups), 0.0);
   for (std::size_t k = 0; k < oc.normal_pairs.size() && k < sol.xunkn.size(); ++k) oc.normal_pairs[k] = sol.xunkn[k];
 
-  // 2. Pass 0: the all-tides, graphics and cumulative files are opened.
-  if (sol.nriteration == 0) {
-    oc.stage = outdelka_stage::open_files;
-    WRITE_ALL_TIDES_FILES(ctx, oc);
-    WRITE_CUMULATIVE_FILES(ctx, oc);
-  }
+  // 2. Pass 0: the all-tides, graphics and cumulative files are opened; the
+  // last regular pass gives the drift line of all_tides_out.dat its value.
+  oc.stage = outdelka_stage::open_files;
+  WRITE_ALL_TIDES_FILES(ctx, oc);
+  WRITE_CUMULATIVE_FILES(ctx, oc);
 
   // 3., 4. An empty line, and the notice on results of short segments.
   write_line(ctx, unit, "");

@@ -7,19 +7,23 @@
 // its run-log output, each time with an outdelka_context whose `stage` says
 // which point it is:
 //
-//   WRITE_ALL_TIDES_FILES   open_files (pass 0, before any run-log line),
-//                           band_lines (every pass, before the first group
-//                           of a band: `band` set), group_waves (every
+//   WRITE_ALL_TIDES_FILES   open_files (every pass, before any run-log
+//                           line: the files are opened and headed in pass
+//                           0, the drift line of all_tides_out.dat is set
+//                           in the last regular pass), band_lines (every
+//                           pass, before the first group of a band:
+//                           `band` set), group_waves (every
 //                           group, right after ERRDELKA, before its run-log
 //                           row: `group` set; the wave rows belong to the
 //                           last regular pass only), group_row (every
 //                           group, right after its run-log row, before an a
 //                           priori correction row: `group` set).
-//   WRITE_CUMULATIVE_FILES  open_files (pass 0), zero_line_row (every pass,
-//                           after the Z-regression lines of the zero-line
-//                           tables, only when ind_z > 0), pass_rows (every
-//                           pass, after the band loop and the
-//                           normalisation; the row arrays hold this pass).
+//   WRITE_CUMULATIVE_FILES  open_files (opened in pass 0), zero_line_row
+//                           (every pass, after the Z-regression lines of
+//                           the zero-line tables, only when ind_z > 0),
+//                           pass_rows (every pass, after the band loop
+//                           and the normalisation; the row arrays hold
+//                           this pass).
 //   WRITE_CROSS_CHANNEL_FILES  regression_tables (every pass, after the
 //                           multi-channel regression tables when
 //                           ind_regression > 0: `regression` set),
@@ -47,7 +51,7 @@ namespace qor {
 
 // The point of OUTDELKA's output at which a writer is called.
 enum class outdelka_stage {
-  open_files,         // pass 0, start of the call
+  open_files,         // start of the call (the files are opened in pass 0)
   band_lines,         // before the first group of band `band`
   group_waves,        // group `group`: its waves (per-wave rows)
   group_row,          // group `group`: its group row
@@ -146,6 +150,11 @@ struct outdelka_files_state {
   int32_t unit_a_delta_grf = 0;    // a_delta_grf.dat
   int32_t unit_allpolar = 0;       // allpolar.dat
   std::vector<int32_t> jump_days;  // T0, T1 .. Tnmjumps_2, Tend, days
+  // Byte offset in all_tides_out.dat of its origin lines, which end with the
+  // drift constant: headed in pass 0, they are written again at the same
+  // width in the last regular pass, whose residuals give the constant (-1:
+  // not to be written again).
+  int64_t all_tides_origin_offset = -1;
 };
 
 // What OUTDELKA keeps from call to call.
@@ -182,7 +191,7 @@ struct outdelka_context {
   bool weighted_pass = false;      // nriteration > nm_iter
   int32_t nm_tide_names = 6;     // tide names in use (positive)
   int32_t nr_run_log = 0;        // NN of the run log analysisNN.dat (label RUN_(100 - NN))
-  int32_t nmdata_used = 0;       // readings used (title page)
+  int32_t nmdata_pass = 0;       // readings of the windows this pass solved with
   double eliminated_percent = 0.0;  // e = nm_windows_elim x 100 / nmwindows, percent
   std::string unit_text = "";    // trimmed unit text of channel slot 1
 

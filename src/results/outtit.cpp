@@ -2,8 +2,11 @@
 
 #include "results/outtit.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shared/calendar.hpp"
 #include "shared/format.hpp"
@@ -12,12 +15,31 @@
 
 namespace qor {
 
-int32_t readings_used(int32_t nmwindows, double twindow, double tstep_min) {
-  if (!(tstep_min > 0.0)) return 0;
-  return nmwindows * static_cast<int32_t>(60.0 * twindow / tstep_min + 0.5);
+int32_t readings_used(const data_series& ds, std::span<const int32_t> window_elim_flags) {
+  // The data ranges of the windows used, in the order of their first datum:
+  // overlapping windows (shifted windows, the window at a block end that
+  // reaches back into the one before it) count their common data once.
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  ranges.reserve(static_cast<std::size_t>(std::max(ds.nmwindows, 0)));
+  for (int32_t w = 1; w <= ds.nmwindows; ++w) {
+    const auto k = static_cast<std::size_t>(w - 1);
+    if (k < window_elim_flags.size() && window_elim_flags[k] != 0) continue;
+    const int32_t first = ds.window(1, w), last = ds.window(2, w);
+    if (first <= last) ranges.emplace_back(first, last);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  int32_t count = 0;
+  int32_t covered = 0;  // last datum counted so far
+  for (const auto& [first, last] : ranges) {
+    if (last <= covered) continue;
+    count += last - std::max(first, covered + 1) + 1;
+    covered = last;
+  }
+  return count;
 }
 
-int32_t OUTTIT(run_context& ctx, const options_record& rec, const data_series& ds, const analysis_setup& a) {
+int32_t OUTTIT(run_context& ctx, const options_record& rec, const data_series& ds, const analysis_setup& a,
+               std::span<const int32_t> window_elim_flags) {
   static const fmt::format f_a("(A)");
   static const fmt::format f_a_slash("(A,/)");
   static const fmt::format f_program("(/,A,/)");
@@ -68,7 +90,7 @@ int32_t OUTTIT(run_context& ctx, const options_record& rec, const data_series& d
     const int32_t i2 = ds.window(2, ds.block(2, b));
     days += (ds.thr(i2) - ds.thr(i1) + rec.tstep_min / 60.0) / 24.0;
   }
-  const int32_t nmdata_used = readings_used(ds.nmwindows, a.twindow, rec.tstep_min);
+  const int32_t nmdata_used = readings_used(ds, window_elim_flags);
   WRITE(ctx, unit, f_used, "data used:", days, " days,", nmdata_used, " readings,", ds.nmwindows, " intervals",
         ds.nmblocks, " blocks:");
 

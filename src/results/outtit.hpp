@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "records/analysis_setup.hpp"
 #include "records/data_series.hpp"
@@ -20,12 +21,17 @@ namespace qor {
 //
 // Blocks whose first window is not positive or exceeds their last window
 // (blocks without windows) add neither days nor a dated line; nmblocks
-// still counts them.  Returns the readings used: nmwindows times the
-// samples of one window, int(60 twindow / tstep_min + 0.5).
-int32_t OUTTIT(run_context& ctx, const options_record& rec, const data_series& ds, const analysis_setup& a);
+// still counts them.  The page belongs to the first solution: the readings
+// it shows and returns are those of the windows that solution used,
+// window_elim_flags 0 (the windows of the bad-interval list, and those
+// left out for want of noise, are not used; windows eliminated in later
+// passes are).  Empty flags: every window is used.
+int32_t OUTTIT(run_context& ctx, const options_record& rec, const data_series& ds, const analysis_setup& a,
+               std::span<const int32_t> window_elim_flags = {});
 
-// The readings used by nmwindows windows of twindow hours sampled every
-// tstep_min minutes: nmwindows x int(60 twindow / tstep_min + 0.5).
-int32_t readings_used(int32_t nmwindows, double twindow, double tstep_min);
+// The readings used by the windows whose flag is 0 (all windows when the
+// flags are empty): the data of the series that lie in at least one of
+// them, so that a datum in two overlapping windows counts once.
+int32_t readings_used(const data_series& ds, std::span<const int32_t> window_elim_flags);
 
 }  // namespace qor

@@ -286,6 +286,28 @@ void unit_file::write_text(std::string_view text, int64_t nm_lines) {
   records_ += nm_lines;
 }
 
+int64_t unit_file::text_offset() {
+  if (!f_ || !writing_ || !regular_) return -1;
+  const off_t pos = ftello(f_);
+  return pos < 0 ? -1 : static_cast<int64_t>(pos);
+}
+
+void unit_file::overwrite_text(int64_t offset, std::string_view text) {
+  if (offset < 0 || !f_ || !writing_ || !regular_) return;
+  const off_t end = ftello(f_);
+  if (end < 0 || offset > static_cast<int64_t>(end) ||
+      static_cast<int64_t>(text.size()) > static_cast<int64_t>(end) - offset)
+    throw io_error("cannot write file " + name_ + ": " + std::to_string(text.size()) + " bytes at byte " +
+                   std::to_string(offset) + " lie beyond the " + std::to_string(end) + " bytes written");
+  // The stream is repositioned between the writes (which also hands the
+  // buffered text to the file first), and set back to where it stood: the
+  // cut of an old content beyond the text written stays where it was.
+  if (fseeko(f_, static_cast<off_t>(offset), SEEK_SET) != 0 ||
+      std::fwrite(text.data(), 1, text.size(), f_) != text.size() || fseeko(f_, end, SEEK_SET) != 0)
+    throw io_error("write error in file " + name_ + ", at byte " + std::to_string(offset) + ": " +
+                   std::strerror(errno));
+}
+
 void unit_file::write_record(std::span<const char> bytes) {
   begin_write();
   const uint32_t n = static_cast<uint32_t>(bytes.size());

@@ -64,6 +64,16 @@ class unit_file {
   // The same for a text whose writer knows it holds nm_lines records.
   void write_text(std::string_view text, int64_t nm_lines);
 
+  // Text written: the byte offset at which the next text goes, for a later
+  // overwrite (-1 before the first write and for a file without positions,
+  // a device or a pipe).
+  int64_t text_offset();
+  // Writes `text` over the bytes at `offset` of the text written before,
+  // then goes on where the writing stood: a line written early is given its
+  // final value at the same width.  The text must lie within what was
+  // written (io_error otherwise).  Nothing is done for an offset of -1.
+  void overwrite_text(int64_t offset, std::string_view text);
+
   // Binary records.
   void write_record(std::span<const char> bytes);
   // One record made of the pieces in their order, written straight from

@@ -180,7 +180,7 @@ struct cumulative_run : files_run {
   void pass(int32_t nr, int32_t nm_iter) {
     outdelka_context oc = context(outdelka_stage::open_files, nr, nm_iter);
     oc.nr_run_log = 99;
-    oc.nmdata_used = 2880;
+    oc.nmdata_pass = nr == 0 ? 2880 : 2784;  // 4 of 120 windows of 24 hours left out from pass 1 on
     oc.eliminated_percent = nr == 0 ? 0.0 : 3.3;
     oc.msd_zero_line.assign(static_cast<std::size_t>(lay.nunkn), 0.0);
     if (!oc.msd_zero_line.empty()) oc.msd_zero_line.back() = 0.001234;
@@ -368,6 +368,7 @@ TEST(CumulativeFiles, ComparisonTableRows) {
     r.st.com.compare_table[k][0] = {1.15F, 0.0002F};
     r.st.com.compare_table[k][1] = {1.0F, 0.05F};
     r.st.com.compare_table[k][2] = {20.0F, 0.5F};
+    r.st.com.compare_given[k] = true;
   }
   r.passes(1);
   const auto delta = lines_of(out_file("a_delta.dat"));

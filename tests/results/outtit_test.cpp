@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -114,21 +116,51 @@ TEST(Outtit, FilterAndPotentialLines) {
   }
 }
 
-// Readings used: windows times the samples of one window.
+// Readings used: the data of the series that lie in at least one window
+// whose flag is 0, each datum once (windows as first and last datum).
 TEST(Outtit, ReadingsUsed) {
   struct row {
-    int32_t nmwindows;
-    double twindow, tstep_min;
+    const char* what;
+    std::vector<std::array<int32_t, 2>> windows;
+    std::vector<int32_t> flags;  // empty: every window used
     int32_t expected;
   };
   const row rows[] = {
-      {120, 23.6, 60.0, 2880},  // 23.6 hours round to 24 samples
-      {10, 24.0, 10.0, 1440},   // 144 ten-minute samples per window
-      {3, 48.0, 60.0, 144},
-      {5, 24.0, 1.0, 7200},
-      {0, 24.0, 60.0, 0},
+      {"windows one after the other", {{1, 24}, {25, 48}, {49, 72}}, {}, 72},
+      {"the window at the block end reaches back", {{1, 24}, {25, 48}, {37, 60}}, {}, 60},
+      {"24-hour windows shifted by 12 hours", {{1, 24}, {13, 36}, {25, 48}, {37, 60}}, {0, 0, 0, 0}, 60},
+      {"two blocks with a gap between them", {{1, 24}, {25, 48}, {54, 77}}, {}, 72},
+      {"a window left out", {{1, 24}, {25, 48}, {49, 72}}, {0, 1, 0}, 48},
+      {"a left-out window within used ones", {{1, 24}, {13, 36}, {25, 48}}, {0, 2, 0}, 48},
+      {"a left-out window beside a used one", {{1, 24}, {13, 36}, {25, 48}}, {0, 0, 1}, 36},
+      {"every window left out", {{1, 24}, {25, 48}}, {1, 1}, 0},
+      {"windows not in the order of their data", {{25, 48}, {1, 24}, {13, 36}}, {}, 48},
+      {"ten-minute windows of a day", {{1, 144}, {145, 288}}, {}, 288},
+      {"no windows", {}, {}, 0},
   };
-  for (const row& r : rows) EXPECT_EQ(readings_used(r.nmwindows, r.twindow, r.tstep_min), r.expected);
+  for (const row& r : rows) {
+    data_series ds;
+    const auto nw = static_cast<int32_t>(r.windows.size());
+    ds.allocate(400, 1, 10, 1, 0);
+    ds.nmdata_all = 400;
+    ds.allocate_windows(std::max(nw, 1));
+    ds.nmwindows = nw;
+    for (int32_t w = 1; w <= nw; ++w) {
+      ds.window(1, w) = r.windows[static_cast<std::size_t>(w - 1)][0];
+      ds.window(2, w) = r.windows[static_cast<std::size_t>(w - 1)][1];
+      ds.window(3, w) = 1;
+    }
+    EXPECT_EQ(readings_used(ds, r.flags), r.expected) << r.what;
+  }
+}
+
+// The page shows the readings of the windows the first solution used.
+TEST(Outtit, ReadingsOfTheWindowsUsed) {
+  page_fixture p;
+  p.t.hourly_series(240, hours_of(2003, 1, 1, 0));
+  const std::vector<int32_t> flags{0, 0, 1, 0, 0, 0, 0, 1, 1, 0};
+  EXPECT_EQ(OUTTIT(p.t.f.ctx, p.t.st.rec, p.t.ds, p.t.a, flags), 7 * 24);
+  EXPECT_EQ(p.page()[12], "data used:   10.0 days,    168 readings,    10 intervals    1 blocks:");
 }
 
 // A window length of 23.6 hours shows as 24 in the time-window line.
