@@ -63,8 +63,12 @@ void ANALYSIS(run_context& ctx, option_state& st, data_series& ds) {
     return;
   }
 
+  // The options that size the filters and the unknowns are held against
+  // the windows before anything is sized from them.
   check_nontidal_interval(ctx, st.rec.nontidal_interval);
+  check_filter_columns(ctx, st.rec, ds.nmdata_window_max);
   ANALYSIS_WAVES(ctx, st, ds, a);
+  check_unknowns(ctx, st, a, ds.nmwindows);
 
   // The estimation: the observation equations of every window, their
   // solution and the passes.

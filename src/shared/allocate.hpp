@@ -7,8 +7,9 @@
 // run ends with a run-time error (io_error) whose message names the array
 // (`what`, for example "file_values, the values of one data file"), its
 // number of values and its size in bytes, instead of an anonymous
-// std::bad_alloc.  allocate_zeroed does the same for a zeroed_vector: a new
-// array of n zeros whose pages come as they are first written.
+// std::bad_alloc.  resize_array does the same for a resize that keeps the
+// values already held; allocate_zeroed for a zeroed_vector: a new array of
+// n zeros whose pages come as they are first written.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,17 @@ template <class T>
 void allocate_array(std::vector<T>& v, std::size_t n, const T& value, std::string_view what) {
   try {
     v.assign(n, value);
+  } catch (const std::bad_alloc&) {
+    no_memory(what, n, sizeof(T));
+  } catch (const std::length_error&) {
+    no_memory(what, n, sizeof(T));
+  }
+}
+
+template <class T>
+void resize_array(std::vector<T>& v, std::size_t n, const T& value, std::string_view what) {
+  try {
+    v.resize(n, value);
   } catch (const std::bad_alloc&) {
     no_memory(what, n, sizeof(T));
   } catch (const std::length_error&) {
