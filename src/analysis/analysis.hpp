@@ -104,7 +104,8 @@ void read_normal_unf(run_context& ctx, const option_state& st, analysis_setup& a
 void write_listtides(run_context& ctx, const wave_table& waves);
 
 // Record length in whole days: of the record, or of one time-variation
-// segment when segments are formed.
+// segment when segments are formed and a segment is shorter than the
+// record.
 int32_t record_days(double thr_first, double thr_last, int32_t tvseg_length, double twindow);
 
 // The automatic grouping variants: the long-period variant 1 for records of
