@@ -25,38 +25,33 @@ namespace qor {
 // Throws the io_error of a failed allocation of n values of value_size bytes.
 [[noreturn]] void no_memory(std::string_view what, std::size_t n, std::size_t value_size);
 
-template <class T>
-void allocate_array(std::vector<T>& v, std::size_t n, const T& value, std::string_view what) {
+// Runs `size_it`, which sizes an array of n values of value_size bytes; a
+// failed allocation ends the run through no_memory.
+template <class F>
+void sized_or_no_memory(std::string_view what, std::size_t n, std::size_t value_size, F&& size_it) {
   try {
-    v.assign(n, value);
+    size_it();
   } catch (const std::bad_alloc&) {
-    no_memory(what, n, sizeof(T));
+    no_memory(what, n, value_size);
   } catch (const std::length_error&) {
-    no_memory(what, n, sizeof(T));
+    no_memory(what, n, value_size);
   }
 }
 
 template <class T>
+void allocate_array(std::vector<T>& v, std::size_t n, const T& value, std::string_view what) {
+  sized_or_no_memory(what, n, sizeof(T), [&] { v.assign(n, value); });
+}
+
+template <class T>
 void resize_array(std::vector<T>& v, std::size_t n, const T& value, std::string_view what) {
-  try {
-    v.resize(n, value);
-  } catch (const std::bad_alloc&) {
-    no_memory(what, n, sizeof(T));
-  } catch (const std::length_error&) {
-    no_memory(what, n, sizeof(T));
-  }
+  sized_or_no_memory(what, n, sizeof(T), [&] { v.resize(n, value); });
 }
 
 template <class T>
 void allocate_zeroed(zeroed_vector<T>& v, std::size_t n, std::string_view what) {
   v = {};  // the old storage goes before the new one comes
-  try {
-    v = zeroed_vector<T>(n);
-  } catch (const std::bad_alloc&) {
-    no_memory(what, n, sizeof(T));
-  } catch (const std::length_error&) {
-    no_memory(what, n, sizeof(T));
-  }
+  sized_or_no_memory(what, n, sizeof(T), [&] { v = zeroed_vector<T>(n); });
 }
 
 }  // namespace qor
