@@ -53,6 +53,16 @@ void ANALYSIS_END(run_context& ctx) {
   STG(ctx, "stop:");
 }
 
+unknowns_layout ANALYSIS_UNKNOWNS(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a) {
+  // The options that size the filters and the unknowns are held against
+  // the windows before anything is sized from them.
+  check_nontidal_interval(ctx, st.rec.nontidal_interval);
+  check_filter_columns(ctx, st.rec, ds.nmdata_window_max);
+  ANALYSIS_WAVES(ctx, st, ds, a);
+  check_unknowns(ctx, st, a, ds.nmwindows);
+  return layout_of_setup(st, a);
+}
+
 void ANALYSIS(run_context& ctx, option_state& st, data_series& ds) {
   analysis_setup a;
   ANALYSIS_START(ctx, st, ds, a);
@@ -63,12 +73,9 @@ void ANALYSIS(run_context& ctx, option_state& st, data_series& ds) {
     return;
   }
 
-  check_nontidal_interval(ctx, st.rec.nontidal_interval);
-  ANALYSIS_WAVES(ctx, st, ds, a);
-
   // The estimation: the observation equations of every window, their
   // solution and the passes.
-  const unknowns_layout lay = layout_of_setup(st, a);
+  const unknowns_layout lay = ANALYSIS_UNKNOWNS(ctx, st, ds, a);
   solution_record sol;
   obs_filters filt;
   OBS_EQUATIONS(ctx, st, ds, a, lay, sol, filt);

@@ -9,9 +9,11 @@
 //   2. the bad-interval lists badint.dat (windows eliminated from the start)
 //      and the normalisation file normal.unf;
 //   3. in the theoretical-signal mode THEOSIG, and then the normal end;
-//   4. otherwise the wave table at the time origin (PHASE), the wave list
+//   4. otherwise the options that size the filters held against the
+//      windows, the wave table at the time origin (PHASE), the wave list
 //      listtides.dat, the grouping variants chosen by the record length, the
-//      groups (GROUPS), the regression sets and the sizes of the unknowns.
+//      groups (GROUPS), the regression sets and the sizes of the unknowns,
+//      held against the windows and the normal matrix.
 // Everything the set-up creates lives in an analysis_setup
 // (records/analysis_setup.hpp), which the observation equations, the
 // passes, the moving elimination and the segment analysis read and change,
@@ -27,6 +29,7 @@
 #include "records/analysis_setup.hpp"
 #include "records/data_series.hpp"
 #include "records/options_record.hpp"
+#include "records/unknowns_layout.hpp"
 #include "shared/run_context.hpp"
 
 namespace qor {
@@ -58,6 +61,14 @@ void ANALYSIS_THEOSIG(run_context& ctx, option_state& st, const data_series& ds,
 // Copies the added groups that PHASE appended into st.com.nm_added_groups.
 // Ends the run with a message when no group was formed.
 void ANALYSIS_WAVES(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a);
+
+// The unknowns of the estimation, after the theoretical-signal branch: the
+// non-tidal interval, the columns of the window filters against the samples
+// of the longest window, the waves and groups (ANALYSIS_WAVES), the
+// unknowns against the windows and the packed normal matrix, and the layout
+// of the unknowns, which it returns.  Each check ends the run with its
+// message (planned_stop) before anything is sized from the options.
+unknowns_layout ANALYSIS_UNKNOWNS(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a);
 
 // The normal end of the analysis: every open file flushed (a file that
 // cannot be written throws io_error naming it, before anything is said),
@@ -105,7 +116,8 @@ void read_normal_unf(run_context& ctx, const option_state& st, analysis_setup& a
 void write_listtides(run_context& ctx, const wave_table& waves);
 
 // Record length in whole days: of the record, or of one time-variation
-// segment when segments are formed.
+// segment when segments are formed and a segment is shorter than the
+// record.
 int32_t record_days(double thr_first, double thr_last, int32_t tvseg_length, double twindow);
 
 // The automatic grouping variants: the long-period variant 1 for records of

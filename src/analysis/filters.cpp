@@ -12,6 +12,7 @@
 #include "linalg/matprod.hpp"
 #include "records/data_series.hpp"
 #include "records/options_record.hpp"
+#include "shared/allocate.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
 
@@ -20,6 +21,23 @@ namespace qor {
 namespace {
 
 constexpr double hundredths_per_hour = 360000.0;  // time corrections are in 1/100 s
+
+// The arrays of the filters, as a failed allocation names them.
+namespace names {
+constexpr std::string_view design = "filt_design, the design matrix of a window";
+constexpr std::string_view normal = "filt_normal, the normal matrix of the window design";
+constexpr std::string_view rtri = "filt_rtri, the triangular factor of the window design";
+constexpr std::string_view coef = "filt_coef, the coefficients of the window filters";
+constexpr std::string_view basis = "filt_basis, the orthonormal basis of the window design";
+constexpr std::string_view basis_saved = "filt_basis_saved, the orthonormal basis of the saved filters";
+constexpr std::string_view tau = "tau, the sample times of the window filters";
+constexpr std::string_view tau_saved = "tau_saved, the sample times of the saved filters";
+constexpr std::string_view coef_saved = "filt_coef_saved, the coefficients of the saved filters";
+constexpr std::string_view numbers = "filt_numbers, the filtered numbers of a window";
+constexpr std::string_view resp = "filt_resp, the responses of the filters to the grouped waves";
+constexpr std::string_view resp_saved = "filt_resp_saved, the responses of the saved filters";
+constexpr std::string_view wave = "wave_cos, wave_sin, one wave at the samples of a window";
+}  // namespace names
 
 inline std::size_t at(int32_t i, int32_t j, int32_t ld) {
   return static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(ld) + static_cast<std::size_t>(i - 1);
@@ -47,10 +65,14 @@ void check_settings(const filter_settings& s) {
   if (!(s.twindow > 0.0)) refuse("the window length twindow must be positive, twindow = " + std::to_string(s.twindow));
 }
 
+// The cells of an array of n1 x n2 values.
+std::size_t cells(int32_t n1, int32_t n2) { return static_cast<std::size_t>(n1) * static_cast<std::size_t>(n2); }
+
 // Copies a column-ordered array into a larger leading dimension.
-void relayout(std::vector<double>& a, int32_t old_ld, int32_t new_ld, int32_t ncol) {
+void relayout(std::vector<double>& a, int32_t old_ld, int32_t new_ld, int32_t ncol, std::string_view what) {
   if (a.empty()) return;
-  std::vector<double> b(static_cast<std::size_t>(new_ld) * static_cast<std::size_t>(ncol), 0.0);
+  std::vector<double> b;
+  allocate_array(b, cells(new_ld, ncol), 0.0, what);
   for (int32_t j = 1; j <= ncol; ++j) {
     for (int32_t i = 1; i <= old_ld; ++i) b[at(i, j, new_ld)] = a[at(i, j, old_ld)];
   }
@@ -60,21 +82,20 @@ void relayout(std::vector<double>& a, int32_t old_ld, int32_t new_ld, int32_t nc
 // The row arrays of the state and the saved coefficients of the caller take
 // windows of up to ld samples.
 void size_rows(filter_state& st, filter_outputs& out, int32_t ld) {
-  const std::size_t cells = static_cast<std::size_t>(ld) * static_cast<std::size_t>(st.ncol);
   if (st.ld_rows == 0) {
-    st.filt_design.assign(cells, 0.0);
-    st.filt_coef.assign(cells, 0.0);
-    st.filt_basis.assign(cells, 0.0);
+    allocate_array(st.filt_design, cells(ld, st.ncol), 0.0, names::design);
+    allocate_array(st.filt_coef, cells(ld, st.ncol), 0.0, names::coef);
+    allocate_array(st.filt_basis, cells(ld, st.ncol), 0.0, names::basis);
   } else {
-    relayout(st.filt_design, st.ld_rows, ld, st.ncol);
-    relayout(st.filt_coef, st.ld_rows, ld, st.ncol);
-    relayout(st.filt_basis, st.ld_rows, ld, st.ncol);
-    relayout(st.filt_basis_saved, st.ld_rows, ld, st.ncol);
+    relayout(st.filt_design, st.ld_rows, ld, st.ncol, names::design);
+    relayout(st.filt_coef, st.ld_rows, ld, st.ncol, names::coef);
+    relayout(st.filt_basis, st.ld_rows, ld, st.ncol, names::basis);
+    relayout(st.filt_basis_saved, st.ld_rows, ld, st.ncol, names::basis_saved);
   }
-  st.tau.resize(static_cast<std::size_t>(ld), 0.0);
-  if (!st.tau_saved.empty()) st.tau_saved.resize(static_cast<std::size_t>(ld), 0.0);
+  resize_array(st.tau, static_cast<std::size_t>(ld), 0.0, names::tau);
+  if (!st.tau_saved.empty()) resize_array(st.tau_saved, static_cast<std::size_t>(ld), 0.0, names::tau_saved);
   if (out.nmdata_window_max != ld) {
-    relayout(out.filt_coef_saved, out.nmdata_window_max, ld, out.ncol_design);
+    relayout(out.filt_coef_saved, out.nmdata_window_max, ld, out.ncol_design, names::coef_saved);
     out.nmdata_window_max = ld;
   }
   st.ld_rows = ld;
@@ -87,9 +108,8 @@ void start(run_context& ctx, filter_state& st, const filter_settings& s, const f
   st.P = s.power_drift + 1;
   st.thalf = s.twindow / 2.0;
   st.ncol = s.ncol_design;
-  const std::size_t square = static_cast<std::size_t>(st.ncol) * static_cast<std::size_t>(st.ncol);
-  st.filt_normal.assign(square, 0.0);
-  st.filt_rtri.assign(square, 0.0);
+  allocate_array(st.filt_normal, cells(st.ncol, st.ncol), 0.0, names::normal);
+  allocate_array(st.filt_rtri, cells(st.ncol, st.ncol), 0.0, names::rtri);
   if (out.nr_filt_last != s.nr_filt_last || out.ncol_design != s.ncol_design ||
       out.nmdata_window_max != s.nmdata_window_max || out.nm_channels < data.nm_channels ||
       out.nmwaves_groups != nmwaves_groups) {
@@ -97,7 +117,7 @@ void start(run_context& ctx, filter_state& st, const filter_settings& s, const f
   }
   st.ld_rows = 0;
   size_rows(st, out, std::max(s.nmdata_window_max, 1));
-  st.filt_resp_saved.assign(out.filt_resp.size(), 0.0f);
+  allocate_array(st.filt_resp_saved, out.filt_resp.size(), 0.0f, names::resp_saved);
   if (s.ind_filt_output > 0) open_filter_number_files(ctx, st, s);
   st.started = true;
 }
@@ -113,32 +133,35 @@ void guard_sizes(run_context& ctx, filter_state& st, const filter_series& data, 
   if (data.nm_channels > out.nm_channels) {
     STG(ctx, "filters:");
     out.nm_channels = data.nm_channels;
-    out.filt_numbers.assign(static_cast<std::size_t>(out.nr_filt_last + 1) * static_cast<std::size_t>(out.nm_channels),
-                            0.0f);
+    allocate_array(out.filt_numbers, cells(out.nr_filt_last + 1, out.nm_channels), 0.0f, names::numbers);
   }
   if (nmwaves_groups != out.nmwaves_groups) {
     STG(ctx, "filts:");
     out.nmwaves_groups = nmwaves_groups;
-    out.filt_resp.assign(static_cast<std::size_t>(std::max(nmwaves_groups, 0)) *
-                             static_cast<std::size_t>(out.nr_filt_last + 1) * 2,
-                         0.0f);
-    st.filt_resp_saved.assign(out.filt_resp.size(), 0.0f);
+    allocate_array(out.filt_resp, 2 * cells(std::max(nmwaves_groups, 0), out.nr_filt_last + 1), 0.0f, names::resp);
+    allocate_array(st.filt_resp_saved, out.filt_resp.size(), 0.0f, names::resp_saved);
     st.have_saved = false;  // saved responses of another wave list are of no use
     st.in_use_is_saved = false;
   }
 }
 
-// The failure dialogue of a normal matrix that is not positive definite.
-void factor_failure(run_context& ctx, const filter_settings& s) {
+// The lines of a window design that cannot be factored: too many
+// frequencies (or too high a drift polynomial) for the samples of a window.
+void failure_lines(run_context& ctx, int32_t nmomegas, double twindow) {
   write_line(ctx, 6, " Attention!");
   write_line(ctx, 6, "    illness in the program filters");
   write_line(ctx, 6, "    in the inversion of the triangular matrix");
   write_line(ctx, 7, "   illness in the program filters");
   write_line(ctx, 7, "   in the inversion of the triangular matrix");
-  GPI(ctx, "  most likely too many filters frequencies nmomegas:", s.nmomegas);
-  GPR(ctx, "  for a too short time window twindow:", s.twindow);
+  GPI(ctx, "  most likely too many filters frequencies nmomegas:", nmomegas);
+  GPR(ctx, "  for a too short time window twindow:", twindow);
   GPT(ctx, "  reduce the nmomegas through e.g. >F-highest-freq:");
   GPT(ctx, "  or raise the twindow through >F-twindow:");
+}
+
+// The failure dialogue of a normal matrix that is not positive definite.
+void factor_failure(run_context& ctx, const filter_settings& s) {
+  failure_lines(ctx, s.nmomegas, s.twindow);
   STG(ctx, "stop:");
 }
 
@@ -283,8 +306,8 @@ void design(run_context& ctx, filter_state& st, const filter_settings& s, const 
   // sine of a wave at a sample serve every filter.
   std::vector<double>& cw = st.wave_cos;
   std::vector<double>& sw = st.wave_sin;
-  cw.resize(static_cast<std::size_t>(n));
-  sw.resize(static_cast<std::size_t>(n));
+  resize_array(cw, static_cast<std::size_t>(n), 0.0, names::wave);
+  resize_array(sw, static_cast<std::size_t>(n), 0.0, names::wave);
   for (int32_t w = 1; w <= out.nmwaves_groups; ++w) {
     const double omega = waves.wangv_waves[static_cast<std::size_t>(waves.nrwfirst_allw + w - 2)] * s.deg2rad;
     for (int32_t i = 1; i <= n; ++i) {
@@ -330,6 +353,19 @@ void restore_set(filter_state& st, filter_outputs& out) {
 
 }  // namespace
 
+void check_filter_columns(run_context& ctx, const options_record& rec, int32_t nmdata_window_max) {
+  // The columns in 64 bits: the degree may be any 32-bit integer.
+  const int64_t columns = int64_t{rec.power_drift} + 2 * int64_t{rec.nmomegas_design} + 1;
+  const int64_t samples = int64_t{nmdata_window_max} - 1;  // nmdata_window_max is one more than the longest window
+  if (columns <= samples) return;
+  failure_lines(ctx, rec.nmomegas, static_cast<double>(rec.twindow));
+  console_and_log(ctx, "  the filter design has " + std::to_string(columns) + " columns (>F-POWER-DRIFT: " +
+                           std::to_string(rec.power_drift) + ", " + std::to_string(rec.nmomegas_design) +
+                           " frequencies), a window holds at most " + std::to_string(samples) + " samples");
+  STG(ctx, "stop:");
+  stop_run(ctx);
+}
+
 filter_settings make_filter_settings(const options_record& rec, const common_options& com,
                                      int32_t nmdata_window_max) {
   filter_settings s;
@@ -370,11 +406,9 @@ void filter_outputs::allocate(const filter_settings& s, int32_t nchannels, int32
   nmwaves_groups = nwaves;
   nmdata_window_max = std::max(s.nmdata_window_max, 1);
   ncol_design = s.ncol_design;
-  filt_numbers.assign(static_cast<std::size_t>(nr_filt_last + 1) * static_cast<std::size_t>(std::max(nchannels, 0)),
-                      0.0f);
-  filt_resp.assign(static_cast<std::size_t>(std::max(nwaves, 0)) * static_cast<std::size_t>(nr_filt_last + 1) * 2,
-                   0.0f);
-  filt_coef_saved.assign(static_cast<std::size_t>(nmdata_window_max) * static_cast<std::size_t>(ncol_design), 0.0);
+  allocate_array(filt_numbers, cells(nr_filt_last + 1, std::max(nchannels, 0)), 0.0f, names::numbers);
+  allocate_array(filt_resp, 2 * cells(std::max(nwaves, 0), nr_filt_last + 1), 0.0f, names::resp);
+  allocate_array(filt_coef_saved, cells(nmdata_window_max, ncol_design), 0.0, names::coef_saved);
 }
 
 double WINDOW_NOISE(noise_state& st, const filter_settings& s, const filter_series& data, const filter_window& win) {
@@ -391,12 +425,11 @@ double WINDOW_NOISE(noise_state& st, const filter_settings& s, const filter_seri
   const int32_t ncol = s.ncol_design;
   if (n > st.ld_rows) {
     st.ld_rows = std::max(n, s.nmdata_window_max);
-    const std::size_t cells = static_cast<std::size_t>(st.ld_rows) * static_cast<std::size_t>(ncol);
-    st.design.assign(cells, 0.0);
-    st.basis.assign(cells, 0.0);
-    st.tau.assign(static_cast<std::size_t>(st.ld_rows), 0.0);
-    st.normal.assign(static_cast<std::size_t>(ncol) * static_cast<std::size_t>(ncol), 0.0);
-    st.rtri.assign(st.normal.size(), 0.0);
+    allocate_array(st.design, cells(st.ld_rows, ncol), 0.0, names::design);
+    allocate_array(st.basis, cells(st.ld_rows, ncol), 0.0, names::basis);
+    allocate_array(st.tau, static_cast<std::size_t>(st.ld_rows), 0.0, names::tau);
+    allocate_array(st.normal, cells(ncol, ncol), 0.0, names::normal);
+    allocate_array(st.rtri, cells(ncol, ncol), 0.0, names::rtri);
   }
   const float* y = &data.yobs[static_cast<std::size_t>(win.nr_data_first - 1)];
   const int32_t dof = n - s.ncol_used;

@@ -69,6 +69,15 @@ struct filter_settings {
   double t_origin = 0.0;                    // hours, for the times of the diagnostic files
 };
 
+// The design of the filters needs at least as many samples in a window as
+// it has columns (the drift polynomial of degree power_drift and a sine and
+// a cosine per design frequency: power_drift + 2 nmomegas_design + 1).  When
+// even the longest window (nmdata_window_max - 1 samples) holds fewer, the
+// factor of every window would fail: the failure lines of the filters, the
+// numbers of columns and samples, the "stop:" question, and the run ends
+// whatever the answer (planned_stop), before any array is sized from them.
+void check_filter_columns(run_context& ctx, const options_record& rec, int32_t nmdata_window_max);
+
 // The settings from the options of the run; nmdata_window_max comes from the
 // data series.  Throws std::invalid_argument for a negative power_drift or a
 // band count outside 0..48.

@@ -31,8 +31,12 @@ constexpr std::size_t lp = 0, dsd = 1;  // species of variants_grouping
 }  // namespace
 
 int32_t record_days(double thr_first, double thr_last, int32_t tvseg_length, double twindow) {
-  if (tvseg_length > 0) return static_cast<int32_t>(tvseg_length * twindow / 24.0);
-  return static_cast<int32_t>((thr_last - thr_first + 1.0) / 24.0 + 0.5);
+  const double record = (thr_last - thr_first + 1.0) / 24.0;
+  const double segment = tvseg_length * twindow / 24.0;
+  // A segment as long as the record, or longer, is the record (one segment
+  // of all windows).
+  if (tvseg_length > 0 && segment < record) return static_cast<int32_t>(segment);
+  return static_cast<int32_t>(record + 0.5);
 }
 
 void choose_grouping_variants(std::array<int32_t, 7>& variants_grouping, int32_t days_record) {

@@ -14,21 +14,26 @@
 namespace qor {
 
 std::vector<std::array<int32_t, 2>> moving_elim_ranges(const std::array<int32_t, 4>& moving_elim, int32_t nmwindows) {
-  const int32_t length = moving_elim[2];
-  const int32_t step = moving_elim[3];
+  // Window numbers in 64 bits: a first window, a length or a step near the
+  // top of the 32-bit integers would overflow a sum.
+  const int64_t length = moving_elim[2];
+  const int64_t step = moving_elim[3];
   if (length < 1 || step < 1)
     throw std::invalid_argument("the moving elimination needs ranges of 1 window or more and a step of 1 window or "
                                 "more, not " + std::to_string(length) + " and " + std::to_string(step));
-  int32_t last = moving_elim[1];
+  if (moving_elim[1] < 0)
+    throw std::invalid_argument("the moving elimination needs a last window of 0 (the last window of the record) or "
+                                "more, not " + std::to_string(moving_elim[1]));
+  int64_t last = moving_elim[1];
   if (last == 0 || last > nmwindows) last = nmwindows;
   std::vector<std::array<int32_t, 2>> ranges;
-  int32_t a = moving_elim[0];
+  int64_t a = moving_elim[0];
   for (;;) {
-    int32_t b = std::min(a + length - 1, last);
+    const int64_t b = std::min(a + length - 1, last);
     // The range that reaches the last window keeps its full length, but it
     // never starts before window 1.
-    if (b >= last) a = std::max(1, b - length + 1);
-    ranges.push_back({a, b});
+    if (b >= last) a = std::max<int64_t>(1, b - length + 1);
+    ranges.push_back({static_cast<int32_t>(a), static_cast<int32_t>(b)});
     if (b >= last) break;
     a += step;
   }

@@ -25,7 +25,9 @@ namespace qor {
 // nmwindows when it is 0 or above nmwindows.  A range that reaches the last
 // window is pulled back to end there with its full length (never before
 // window 1) and is the final one: it always ends at the last window.
-// Throws std::invalid_argument for a range length or step below 1.
+// A first window beyond the last one gives the one range that ends there.
+// Throws std::invalid_argument for a range length or step below 1 or a
+// negative last window.
 std::vector<std::array<int32_t, 2>> moving_elim_ranges(const std::array<int32_t, 4>& moving_elim, int32_t nmwindows);
 
 // The moving elimination, for moving_elim(1) > 0.  Writes element 2 back
@@ -41,7 +43,8 @@ std::vector<std::array<int32_t, 2>> moving_elim_ranges(const std::array<int32_t,
 // passes write no progress lines either.  Ends with the stop question
 // "stop end moving elimination, output moving_elim.dat:"; returns after
 // "co" with the flags, estimates and inverse of the last range.  A range
-// length or step below 1 ends the run with a message.
+// length or step below 1, or a negative last window, ends the run with a
+// message.
 void MOVING_ELIM(run_context& ctx, invmat_state& inv, const unknowns_layout& lay, solution_record& sol,
                  const solviter_options& opt, const data_series& ds, const analysis_setup& a,
                  std::array<int32_t, 4>& moving_elim, int32_t& first_call_value);

@@ -15,7 +15,7 @@
 
 namespace qor {
 
-unknowns_layout layout_of_setup(const option_state& st, const analysis_setup& a) {
+unknowns_counts counts_of_setup(const option_state& st, const analysis_setup& a) {
   const common_options& com = st.com;
   unknowns_counts c;
   c.nmgroups = a.groups.nmgroups;
@@ -29,7 +29,11 @@ unknowns_layout layout_of_setup(const option_state& st, const analysis_setup& a)
     c.nm_z_regr = a.nm_z_regr;
   }
   c.running_pair = st.rec.nontidal_interval[0] > 0.0;
-  return make_unknowns_layout(c);
+  return c;
+}
+
+unknowns_layout layout_of_setup(const option_state& st, const analysis_setup& a) {
+  return make_unknowns_layout(counts_of_setup(st, a));
 }
 
 int32_t weekday_slot(double thr) {
@@ -155,6 +159,24 @@ void jump_segment_line(run_context& ctx, const common_options& com, int32_t k) {
 }
 
 }  // namespace
+
+void check_unknowns(run_context& ctx, const option_state& st, const analysis_setup& a, int32_t nmwindows) {
+  const unknowns_counts c = counts_of_setup(st, a);
+  const int64_t zero_line = zero_line_unknowns(c);
+  if (zero_line > nmwindows) {
+    stop_with(ctx, "stop the zero line has " + std::to_string(zero_line) + " unknowns (>Z-K-DEGREE-POLYN: " +
+                       std::to_string(int64_t{c.nm_zpolyn} - 1) + ", jump segments " +
+                       std::to_string(c.nm_zpol_segments) + ", Z frequencies " +
+                       std::to_string(int64_t{c.nm_zfreq} * c.nm_zfreq_segments) + ", Z channels " +
+                       std::to_string(c.nm_z_regr) + "), but the " + std::to_string(nmwindows) +
+                       " time windows give it only " + std::to_string(nmwindows) + " equations:");
+  }
+  const int64_t total = unknowns_total(c);
+  if (total > nunkn_max) {
+    stop_with(ctx, "stop " + std::to_string(total) + " unknowns are more than the " + std::to_string(nunkn_max) +
+                       " of the normal equations:");
+  }
+}
 
 void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a,
                    const unknowns_layout& lay, solution_record& sol, obs_filters& f) {

@@ -31,8 +31,18 @@ struct obs_filters {
   filter_outputs fo;
 };
 
-// The layout of the unknowns from the set-up and the options.
+// The counts of the unknowns from the set-up and the options, and their
+// layout.
+unknowns_counts counts_of_setup(const option_state& st, const analysis_setup& a);
 unknowns_layout layout_of_setup(const option_state& st, const analysis_setup& a);
+
+// The unknowns against what the run can hold, before the layout and the
+// store are sized from them: the unknowns of the zero line have columns in
+// the filter-0 rows only, so the nmwindows windows must give at least one
+// row for each of them; and all unknowns must fit the packed normal
+// matrix (nunkn_max).  Otherwise a message and the end of the run
+// (planned_stop).
+void check_unknowns(run_context& ctx, const option_state& st, const analysis_setup& a, int32_t nmwindows);
 
 // Weekday slot of the epoch thr (absolute hours): whole days since
 // 1900-01-01 (floor) modulo 7, 0 taken as 7; 1900-01-01 (a Monday) gives 7,

@@ -29,10 +29,16 @@ std::size_t at(int32_t i) { return static_cast<std::size_t>(i - 1); }
 void check_nontidal_interval(run_context& ctx, const std::array<double, 3>& ni) {
   static const fmt::format values("(A,3F14.8)");
   if (IGELE(ni[0], 0.0) == 0) return;
-  if (ni[0] > 0.0 && ni[2] > 0.0 && ni[1] >= ni[0]) return;
+  const bool ordered = ni[0] > 0.0 && ni[2] > 0.0 && ni[1] >= ni[0];
+  // The steps are counted up to the last one, int((upper - lower) / step),
+  // in a 32-bit counter (the default step, one cycle over the record, comes
+  // after the option was read).
+  if (ordered && (ni[1] - ni[0]) / ni[2] < 2147483647.0) return;
   const std::string line = fmt::write(
-      values, "the non-tidal interval needs 0 < lower <= upper frequency and a step above 0 (deg/h), not:", ni[0], ni[1],
-      ni[2]);
+      values,
+      ordered ? "the non-tidal interval has more steps than can be counted (deg/h):"
+              : "the non-tidal interval needs 0 < lower <= upper frequency and a step above 0 (deg/h), not:",
+      ni[0], ni[1], ni[2]);
   console_and_log(ctx, std::string_view(line).substr(0, line.size() - 1));  // without the end of the record
   stop_run(ctx);
 }
@@ -143,7 +149,8 @@ void RUNNING_PAIR_NORMALS(solution_record& sol, int32_t first, int32_t last, int
   const int32_t n = sol.nunkn;
   for (int32_t k = n - 1; k <= n; ++k) {
     sol.aty[at(k)] = 0.0;
-    for (int32_t i = 1; i <= k; ++i) sol.nmat_packed[at((k * k - k) / 2 + i)] = 0.0;
+    double* col = sol.nmat_packed.data() + at(JKAINV(1, k));  // column k (k k is formed in 64 bits)
+    for (int32_t i = 1; i <= k; ++i) col[at(i)] = 0.0;
   }
   const int32_t j_first = ind_z >= 1 ? 0 : 1;
   for (int32_t w = first; w <= last; ++w) {
@@ -155,7 +162,7 @@ void RUNNING_PAIR_NORMALS(solution_record& sol, int32_t first, int32_t last, int
       for (int32_t k = n - 1; k <= n; ++k) {
         const double rk = row[at(k)];
         sol.aty[at(k)] += rk * y;
-        double* col = sol.nmat_packed.data() + (k * k - k) / 2;
+        double* col = sol.nmat_packed.data() + at(JKAINV(1, k));
         for (int32_t i = 1; i <= k; ++i) col[at(i)] += static_cast<double>(row[at(i)]) * rk;
       }
     }

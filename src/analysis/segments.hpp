@@ -23,8 +23,9 @@
 namespace qor {
 
 // The non-tidal interval (lower and upper frequency and step, deg/h) must
-// be off (lower frequency 0) or hold 0 < lower <= upper and a step above 0;
-// otherwise the run ends with a message naming the values.
+// be off (lower frequency 0) or hold 0 < lower <= upper and a step above 0,
+// with fewer than 2147483647 steps between the two (the step counter is a
+// 32-bit integer); otherwise the run ends with a message naming the values.
 void check_nontidal_interval(run_context& ctx, const std::array<double, 3>& nontidal_interval);
 
 // The last step number int((upper - lower) / step) of an interval whose

@@ -25,11 +25,13 @@ std::vector<std::array<int32_t, 2>> form_tv_segments(int32_t nmwindows, int32_t 
     throw std::invalid_argument("form_tv_segments: the segment step " + std::to_string(tvseg_step) +
                                 " must be 1 window or more");
   seg.reserve(static_cast<std::size_t>(nmwindows / tvseg_step + 2));
-  for (int32_t i = 1; i <= nmwindows; i += tvseg_step) {
-    int32_t last = i + tvseg_length - 1;
+  // The window numbers in 64 bits: a step near the top of the 32-bit
+  // integers would overflow the next start.
+  for (int64_t i = 1; i <= nmwindows; i += tvseg_step) {
+    int64_t last = i + tvseg_length - 1;
     const bool final_segment = last >= nmwindows;
     if (final_segment) last = nmwindows;
-    seg.push_back({last - tvseg_length + 1, last});
+    seg.push_back({static_cast<int32_t>(last - tvseg_length + 1), static_cast<int32_t>(last)});
     if (final_segment) break;
   }
   return seg;

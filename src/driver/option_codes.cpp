@@ -95,6 +95,12 @@ bool fits_int32(int64_t v) {
   return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
+// The k-th number of the line as an integer from lo to hi; a number beyond
+// the 32-bit integers (whose integer reads as 0) lies outside.
+bool integer_within(const args& a, int k, int32_t lo, int32_t hi) {
+  return std::fabs(a.x(k)) < 2147483648.0 && a.i(k) >= lo && a.i(k) <= hi;
+}
+
 // The epoch of the argument text; false (after a message and the question)
 // when its date lies outside the calendar.
 bool epoch_of_line(args& a, double& thr) {
@@ -146,7 +152,18 @@ void code_15(args& a) { a.rec.prob_thinning = a.x(1); }
 void code_25(args& a) { a.rec.nhour_step = a.i(1); }
 void code_27(args& a) { a.com.threshold_level = a.x(1); }
 void code_28(args& a) { a.rec.nr_badint_level = a.i(1); }
-void code_42(args& a) { a.rec.power_drift = a.i(1); }
+// Degree of the drift polynomial inside each window: its terms are design
+// columns of the window filters, the first of them the constant, so the
+// degree is 0 or more (the set-up of the analysis holds it against the
+// samples of the windows).
+void code_42(args& a) {
+  if (!integer_within(a, 1, 0, std::numeric_limits<int32_t>::max())) {
+    refuse_value(a, "the degree " + number_text(a.x(1)) + " of the drift polynomial is outside 0 to " +
+                        std::to_string(std::numeric_limits<int32_t>::max()));
+    return;
+  }
+  a.rec.power_drift = a.i(1);
+}
 void code_47_48(args& a) { a.rec.ind_filt_inversion = a.i(1); }
 // 61 LP, 62 D and SD, 63 TD, 64 QD, 65 HF, 66 POT3, 67 POT4.
 void code_61_67(args& a) { a.rec.variants_grouping[static_cast<std::size_t>(a.ln.code - 61)] = a.i(1); }
@@ -200,9 +217,12 @@ void code_139(args& a) {
   a.com.wangv_cat_min = a.x(1);
   a.com.wangv_cat_max = a.x(2);
 }
+// Degree of the zero-line polynomial: 0 or more (the set-up of the analysis
+// holds its terms against the time windows).
 void code_141(args& a) {
-  if (!fits_int32(int64_t{a.i(1)} + 1)) {
-    refuse_value(a, "the degree " + std::to_string(a.i(1)) + " has no place for its terms");
+  if (!integer_within(a, 1, 0, std::numeric_limits<int32_t>::max() - 1)) {
+    const bool below = a.x(1) < 0.0;
+    refuse_value(a, "the degree " + number_text(a.x(1)) + (below ? " is below 0" : " has no place for its terms"));
     return;
   }
   a.com.nm_zpolyn = a.i(1) + 1;  // degree of the Z polynomial plus one
@@ -534,7 +554,14 @@ void all_bands_in_group_1(common_options& c) {
   c.mode_regr_segments = 1;
 }
 
+// Regression switch: 0 none, 1 one coefficient per set, 2 a cosine/sine
+// pair per set; 3 and 4 give 1 and 2 with one set for all bands.  Other
+// values have no columns in the observation equations.
 void code_82(args& a) {
+  if (!integer_within(a, 1, 0, 4)) {
+    refuse_value(a, "the regression switch " + number_text(a.x(1)) + " is none of 0 to 4");
+    return;
+  }
   a.rec.ind_regression = a.i(1);
   if (a.i(1) > 2) {
     a.rec.ind_regression = a.i(1) - 2;

@@ -43,7 +43,24 @@ struct unknowns_counts {
   bool running_pair = false;  // nontidal_interval(1) > 0
 };
 
-// The layout for the given counts, each kind right after the previous one.
+// The largest number of unknowns: the packed normal matrix of nunkn (nunkn
+// + 1) / 2 values is indexed with 32-bit integers.
+inline constexpr int32_t nunkn_max = 65535;
+
+// The unknowns of the zero line (Z polynomial, Z frequencies, Z channels),
+// summed in 64 bits: they have columns in the filter-0 rows only, one row
+// per time window.
+inline int64_t zero_line_unknowns(const unknowns_counts& c) {
+  return int64_t{c.nm_zpol_segments} * c.nm_zpolyn + 2 * int64_t{c.nm_zfreq} * c.nm_zfreq_segments + c.nm_z_regr;
+}
+
+// All unknowns of the counts (nunkn), summed in 64 bits.
+inline int64_t unknowns_total(const unknowns_counts& c) {
+  return 2 * int64_t{c.nmgroups} + c.nm_unkn_mch + zero_line_unknowns(c) + (c.running_pair ? 2 : 0);
+}
+
+// The layout for the given counts, each kind right after the previous one
+// (counts whose unknowns_total is at most nunkn_max).
 inline unknowns_layout make_unknowns_layout(const unknowns_counts& c) {
   unknowns_layout l;
   l.nm_added_groups = c.nm_added_groups;

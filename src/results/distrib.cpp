@@ -3,14 +3,18 @@
 
 #include "results/distrib.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "shared/allocate.hpp"
 #include "shared/calendar.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"
@@ -170,10 +174,11 @@ void DISTRIB(run_context& ctx, std::span<double> x, int32_t dim, int32_t n, int3
   static const fmt::format f_result("(2(A,F10.2))");
   const auto at = [](int32_t k) { return static_cast<std::size_t>(k - 1); };  // 1-based element of x
 
-  // Thinning: x(1), x(1 + step), x(1 + 2 step), ... to the front.
-  const int32_t step = nm_resid_omit + 1;
+  // Thinning: x(1), x(1 + step), x(1 + 2 step), ... to the front (the step
+  // in 64 bits: the residuals skipped may be any 32-bit count).
+  const int64_t step = int64_t{nm_resid_omit} + 1;
   int32_t m = 0;
-  for (int32_t k = 1; k <= n; k += step) x[at(++m)] = x[at(k)];
+  for (int64_t k = 1; k <= n; k += step) x[at(++m)] = x[static_cast<std::size_t>(k - 1)];
 
   double mean = 0.0, sigma = 0.0;
   if (m > 0) {
@@ -289,10 +294,15 @@ void distrib_filtered_numbers(run_context& ctx, const filtered_residuals& res, i
                                               static_cast<std::size_t>(j)]);
   };
   const auto taken = [&](int32_t w) { return res.window_elim_flags[static_cast<std::size_t>(w - 1)] == 0; };
-  const int32_t dim_band = 2 * nw;
-  const int32_t dim_all = nw * nf;
-  std::vector<double> band(static_cast<std::size_t>(std::max(dim_band, 1)));
-  std::vector<double> all(static_cast<std::size_t>(std::max(dim_all, 1)));
+  // The lengths in 64 bits; the files show them as 32-bit counts.
+  const int64_t dim_band = 2 * int64_t{nw};
+  const int64_t dim_all = int64_t{nw} * nf;
+  std::vector<double> band, all;
+  allocate_array(band, static_cast<std::size_t>(std::max<int64_t>(dim_band, 1)), 0.0,
+                 "the residuals of one band for the distribution test");
+  allocate_array(all, static_cast<std::size_t>(std::max<int64_t>(dim_all, 1)), 0.0,
+                 "the residuals of all bands for the distribution test");
+  const auto shown = [](int64_t dim) { return static_cast<int32_t>(std::min<int64_t>(dim, std::numeric_limits<int32_t>::max())); };
   int32_t nm_all = 0;
 
   static const fmt::format f_nn("(I2.2)");
@@ -308,10 +318,10 @@ void distrib_filtered_numbers(run_context& ctx, const filtered_residuals& res, i
         all[static_cast<std::size_t>(nm_all++)] = r(jj, w);
       }
     }
-    DISTRIB(ctx, band, dim_band, nm_band, unit, nm_int_dist, nm_resid_omit);
+    DISTRIB(ctx, band, shown(dim_band), nm_band, unit, nm_int_dist, nm_resid_omit);
   }
   const int32_t unit = open_in_folder_b(ctx, "distrib_fn_all.dat ");
-  DISTRIB(ctx, all, dim_all, nm_all, unit, nm_int_dist, nm_resid_omit);
+  DISTRIB(ctx, all, shown(dim_all), nm_all, unit, nm_int_dist, nm_resid_omit);
 }
 
 }  // namespace qor

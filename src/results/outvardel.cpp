@@ -9,6 +9,7 @@
 
 #include "results/errdelka.hpp"
 #include "results/tv_outputs.hpp"
+#include "shared/allocate.hpp"
 #include "shared/calendar.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"
@@ -45,9 +46,9 @@ void open_files(run_context& ctx, tv_output_state& out, const tv_step& step, con
   if (step.wangv_running > 0.0) {
     out.nontidal_steps = std::max(step.nm_tv_steps, 0);
     out.nontidal_segments = std::clamp(step.nm_tvsegments, 1, tv_segments_max);
-    out.nontidal.assign(static_cast<std::size_t>(out.nontidal_steps + 1) *
-                            static_cast<std::size_t>(out.nontidal_segments + 1),
-                        std::array<double, 3>{0.0, 0.0, 0.0});
+    allocate_array(out.nontidal,
+                   (static_cast<std::size_t>(out.nontidal_steps) + 1) * (static_cast<std::size_t>(out.nontidal_segments) + 1),
+                   std::array<double, 3>{0.0, 0.0, 0.0}, "the table of the running non-tidal frequencies");
     out.tyears_segments.fill(0.0);
     if (step.nm_tvsegments > 1) {
       WRITE(ctx, 7, log_line, "output of time variations in: ");

@@ -13,6 +13,7 @@
 #include "results/distrib.hpp"
 #include "results/residfn_files.hpp"
 #include "results/weights.hpp"
+#include "shared/allocate.hpp"
 #include "shared/calendar.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"
@@ -110,7 +111,8 @@ void RESIDFN(run_context& ctx, option_state& st, const data_series& ds, const an
     rs.nm_unkn_band = band_unknowns(rec.nmomegas, a.nm_channels, rec.ind_regression, com.mode_regr_segments, a.groups);
     rs.nr_filt_last = nr_filt_last;
     rs.nmwindows = nmwindows;
-    rs.resid_filt.assign(static_cast<std::size_t>(nr_filt_last + 1) * static_cast<std::size_t>(nmwindows), 0.0F);
+    allocate_array(rs.resid_filt, static_cast<std::size_t>(nr_filt_last + 1) * static_cast<std::size_t>(nmwindows), 0.0F,
+                   "resid_filt, the residuals of the filtered numbers of all windows");
     rs.allocated = true;
   }
 

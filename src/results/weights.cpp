@@ -2,6 +2,7 @@
 
 #include "results/weights.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shared/calendar.hpp"
@@ -12,8 +13,9 @@
 namespace qor {
 
 bool band_tested(double freq_band, int32_t main_elimin_1, int32_t main_elimin_2) {
-  for (int32_t k = main_elimin_1; k <= main_elimin_2; ++k) {
-    if (k < 1 || k > 4) continue;  // no main frequency of that number
+  // Only the main frequencies 1 to 4 exist: the range given is cut to them
+  // (its ends may be any 32-bit integers).
+  for (int32_t k = std::max(main_elimin_1, 1); k <= std::min(main_elimin_2, 4); ++k) {
     if (IGELEZ(freq_band, main_freqs[static_cast<std::size_t>(k - 1)], 1.5) == 0) return true;
   }
   return false;

@@ -7,8 +7,9 @@
 // run ends with a run-time error (io_error) whose message names the array
 // (`what`, for example "file_values, the values of one data file"), its
 // number of values and its size in bytes, instead of an anonymous
-// std::bad_alloc.  allocate_zeroed does the same for a zeroed_vector: a new
-// array of n zeros whose pages come as they are first written.
+// std::bad_alloc.  resize_array does the same for a resize that keeps the
+// values already held; allocate_zeroed for a zeroed_vector: a new array of
+// n zeros whose pages come as they are first written.
 #pragma once
 
 #include <cstddef>
@@ -24,27 +25,33 @@ namespace qor {
 // Throws the io_error of a failed allocation of n values of value_size bytes.
 [[noreturn]] void no_memory(std::string_view what, std::size_t n, std::size_t value_size);
 
+// Runs `size_it`, which sizes an array of n values of value_size bytes; a
+// failed allocation ends the run through no_memory.
+template <class F>
+void sized_or_no_memory(std::string_view what, std::size_t n, std::size_t value_size, F&& size_it) {
+  try {
+    size_it();
+  } catch (const std::bad_alloc&) {
+    no_memory(what, n, value_size);
+  } catch (const std::length_error&) {
+    no_memory(what, n, value_size);
+  }
+}
+
 template <class T>
 void allocate_array(std::vector<T>& v, std::size_t n, const T& value, std::string_view what) {
-  try {
-    v.assign(n, value);
-  } catch (const std::bad_alloc&) {
-    no_memory(what, n, sizeof(T));
-  } catch (const std::length_error&) {
-    no_memory(what, n, sizeof(T));
-  }
+  sized_or_no_memory(what, n, sizeof(T), [&] { v.assign(n, value); });
+}
+
+template <class T>
+void resize_array(std::vector<T>& v, std::size_t n, const T& value, std::string_view what) {
+  sized_or_no_memory(what, n, sizeof(T), [&] { v.resize(n, value); });
 }
 
 template <class T>
 void allocate_zeroed(zeroed_vector<T>& v, std::size_t n, std::string_view what) {
   v = {};  // the old storage goes before the new one comes
-  try {
-    v = zeroed_vector<T>(n);
-  } catch (const std::bad_alloc&) {
-    no_memory(what, n, sizeof(T));
-  } catch (const std::length_error&) {
-    no_memory(what, n, sizeof(T));
-  }
+  sized_or_no_memory(what, n, sizeof(T), [&] { v = zeroed_vector<T>(n); });
 }
 
 }  // namespace qor
