@@ -80,7 +80,7 @@ struct data_series {
   std::vector<int32_t> window_flags;  // (nmwindows)
   zeroed_vector<float> zobs;          // (0:nm_z_dim, nmdata_z)
   std::vector<float> zobs_work;       // (0:nm_z_dim): work array of the extra channels
-  std::vector<filled_stretch> filled_stretches;  // in the order of their data
+  std::vector<filled_stretch> filled_stretches;  // in the order of their files and data
 
   int32_t nmdata_all = 0;         // merged data (index of the last datum)
   int32_t nmblocks = 0;           // blocks of all files
