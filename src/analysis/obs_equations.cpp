@@ -114,6 +114,21 @@ bool window_left_out_for_noise(run_context& ctx, const data_series& ds, int32_t 
   return true;
 }
 
+bool window_left_out_for_fill(run_context& ctx, const data_series& ds, int32_t w, double noise, double median) {
+  if (!ds.window_holds_filled_data(w)) return false;
+  // The layout of the line of a window far quieter than the others.
+  static const fmt::format f("(1X,A,I6,2X,I4,5('.',I2.2),' - ',I4,5('.',I2.2),'  noise:',F14.8,'  median:',F14.8)");
+  idate6_t d1{}, d2{};
+  double t1 = ds.thr(ds.window(1, w));
+  double t2 = ds.thr(ds.window(2, w));
+  DATEPOCH(0, d1, t1);
+  DATEPOCH(0, d2, t2);
+  for (int32_t unit : {6, 7})
+    WRITE(ctx, unit, f, "window with filled data, eliminated:", w, d1[0], d1[1], d1[2], d1[3], d1[4], d1[5], d2[0],
+          d2[1], d2[2], d2[3], d2[4], d2[5], noise, median);
+  return true;
+}
+
 double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset, const filter_series& series,
                                   const data_series& ds, double tstep_min, std::span<int32_t> window_elim_flags) {
   const int32_t nmwindows = std::min<int32_t>(ds.nmwindows, static_cast<int32_t>(window_elim_flags.size()));
@@ -133,6 +148,12 @@ double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset,
   for (int32_t w = 1; w <= nmwindows; ++w) {
     int32_t& elim = window_elim_flags[static_cast<std::size_t>(w - 1)];
     if (elim == 0 && window_left_out_for_noise(ctx, ds, w, noise[static_cast<std::size_t>(w - 1)], median)) elim = 1;
+  }
+  // The windows that hold filled data (the data input found them), unless
+  // their noise left them out already.
+  for (int32_t w = 1; w <= nmwindows; ++w) {
+    int32_t& elim = window_elim_flags[static_cast<std::size_t>(w - 1)];
+    if (elim == 0 && window_left_out_for_fill(ctx, ds, w, noise[static_cast<std::size_t>(w - 1)], median)) elim = 1;
   }
   return median;
 }

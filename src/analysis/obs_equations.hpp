@@ -99,11 +99,22 @@ bool far_quieter_than_the_others(double noise, double median);
 // window, the dates of its first and last datum, its noise and the median.
 bool window_left_out_for_noise(run_context& ctx, const data_series& ds, int32_t w, double noise, double median);
 
+// Window w under interval weights when it is not left out for its noise:
+// true when it holds filled data (data_series::window_holds_filled_data, a
+// stretch the data input found on a straight line), after the line
+// "window with filled data, eliminated:" in the layout of the line of a
+// window far quieter than the others.  A filled stretch beside real data
+// in the same window gives no telling noise (from far below to above the
+// median), while its weight 1/noise would still count the filled data as
+// observations.
+bool window_left_out_for_fill(run_context& ctx, const data_series& ds, int32_t w, double noise, double median);
+
 // Before the build under interval weights: the noise of every window whose
 // flag is 0 (WINDOW_NOISE, with the running numbers the build gives the
 // evenly spaced windows), and the flag 1 with the report of
 // window_left_out_for_noise for each window without noise or far quieter
-// than the others.  Returns the median noise of the windows, with which
+// than the others, or of window_left_out_for_fill for each other window
+// that holds filled data.  Returns the median noise of the windows, with which
 // the build applies both rules again to the noise of its own filters.
 double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset, const filter_series& series,
                                   const data_series& ds, double tstep_min, std::span<int32_t> window_elim_flags);

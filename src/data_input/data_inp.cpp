@@ -10,8 +10,9 @@
 // data of the files: with a formatted format word those of the file read,
 // once it is read; from caches those that their first records announce,
 // read straight into the series.  Either way at most nmdata_max.  After
-// the last file MERGE_END adds the extra channels and the jump epochs, and
-// the series is returned.
+// the last file MERGE_END adds the extra channels and the jump epochs,
+// FIND_FILLED_STRETCHES records and tells the stretches of slot 1 that lie
+// on a straight line (filled in, not observed), and the series is returned.
 //
 // In the theoretical-signal mode with a formatted format word the synthetic
 // series has 1000 data; nmdata_max is raised to 1000 for that run when it
@@ -22,6 +23,7 @@
 
 #include "data_input/data_cache.hpp"
 #include "data_input/data_inp.hpp"
+#include "data_input/filled_stretches.hpp"
 #include "data_input/merge_files.hpp"
 #include "records/data_series.hpp"
 #include "shared/files.hpp"
@@ -99,6 +101,9 @@ data_series DATA_INP(run_context& ctx, option_state& st) {
     fa.release();
   }
   MERGE_END(ctx, st, ds);
+  // Stretches filled in, not observed (not in the theoretical-signal mode,
+  // whose series is no record to analyse).
+  if (rec.ind_theosig < 1) FIND_FILLED_STRETCHES(ctx, rec, ds);
   return ds;
 }
 

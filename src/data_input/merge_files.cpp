@@ -18,11 +18,24 @@
 
 namespace qor {
 
-namespace {
-
 std::string file_name_of(const options_record& rec, int32_t f) {
   return std::string(name_before_blank(rec.data_files[static_cast<std::size_t>(f - 1)]));
 }
+
+std::string epoch_text(double thr) {
+  static const fmt::format layout("(I4,2I2.2,I3.2,2I2.2)");
+  idate6_t d{};
+  try {
+    DATEPOCH(-1, d, thr);
+  } catch (const date_range_error&) {
+    d = {};
+  }
+  std::string text = fmt::write(layout, d[0], d[1], d[2], d[3], d[4], d[5]);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+namespace {
 
 // A relative epoch (-9.0e9 minus the hours after t_origin) made absolute.
 double absolute(double t_rel, double t_origin) { return t_origin + (t_not_set - t_rel); }
@@ -221,21 +234,6 @@ struct file_to_merge {
   int32_t nmdata_file;
   const file_arrays* arrays;
 };
-
-// An epoch as the data lines show it, "yyyymmdd hhmmss" (an epoch outside
-// the calendar shows as zeros).
-std::string epoch_text(double thr) {
-  static const fmt::format layout("(I4,2I2.2,I3.2,2I2.2)");
-  idate6_t d{};
-  try {
-    DATEPOCH(-1, d, thr);
-  } catch (const date_range_error&) {
-    d = {};
-  }
-  std::string text = fmt::write(layout, d[0], d[1], d[2], d[3], d[4], d[5]);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
 
 // File f, from the epoch `first` to `last`, against each file merged before
 // it.  The files are appended one after the other whatever their epochs, so

@@ -14,6 +14,13 @@
 
 namespace qor {
 
+// The name of data file f (1-based) as the list file gives it, up to its
+// first blank.
+std::string file_name_of(const options_record& rec, int32_t f);
+// An epoch as the data lines show it, "yyyymmdd hhmmss" (an epoch outside
+// the calendar shows as zeros).
+std::string epoch_text(double thr);
+
 // MERGE_DATA_FILE: appends data file f (1-based) to the data series, right
 // after it has been read into `fa`.  Before anything of it is merged, a
 // file that starts at or before the last epoch of a file merged before it

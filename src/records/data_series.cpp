@@ -31,6 +31,7 @@ void data_series::allocate(int32_t nmdata, int32_t nchannels, int32_t nmblocks_m
   allocate_array(file_spans, 2 * static_cast<std::size_t>(nfiles), t_not_set, "file_spans, the epochs of each file");
   window_table.clear();
   window_flags.clear();
+  filled_stretches.clear();
   channel_names.fill(std::string(20, ' '));
   channel_means.fill(0.0);
   nmdata_all = 0;

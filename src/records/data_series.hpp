@@ -24,8 +24,16 @@
 //   z(k, i)      extra channel k (0 .. nm_z_dim, element 0 unused here) at
 //                datum i.
 // A block without windows holds the empty range first = last + 1.
+//
+// filled_stretches lists the stretches of the analysed channel (slot 1)
+// that are no observations: consecutive data on an even step that lie on a
+// straight line (a constant included) to within the resolution of their
+// values, as a gap filled by interpolation gives them.  The data input
+// finds them; under interval weights the windows that hold one are left
+// out.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +47,15 @@ namespace qor {
 
 struct run_context;
 struct option_state;
+
+// A stretch of filled data: its first and last datum (indices of the
+// series) and its data file.  Its end points are usually the real data the
+// line was drawn between.
+struct filled_stretch {
+  int32_t first = 0;
+  int32_t last = 0;
+  int32_t file = 0;
+};
 
 struct data_series {
   static constexpr int32_t max_slots = 6;       // analysed channel + regression channels
@@ -63,6 +80,7 @@ struct data_series {
   std::vector<int32_t> window_flags;  // (nmwindows)
   zeroed_vector<float> zobs;          // (0:nm_z_dim, nmdata_z)
   std::vector<float> zobs_work;       // (0:nm_z_dim): work array of the extra channels
+  std::vector<filled_stretch> filled_stretches;  // in the order of their files and data
 
   int32_t nmdata_all = 0;         // merged data (index of the last datum)
   int32_t nmblocks = 0;           // blocks of all files
@@ -93,7 +111,17 @@ struct data_series {
            itime_corr.capacity() * sizeof(int32_t) + block_windows.capacity() * sizeof(int32_t) +
            file_blocks.capacity() * sizeof(int32_t) + file_spans.capacity() * sizeof(double) +
            window_table.capacity() * sizeof(int32_t) + window_flags.capacity() * sizeof(int32_t) +
-           zobs.capacity() * sizeof(float) + zobs_work.capacity() * sizeof(float);
+           zobs.capacity() * sizeof(float) + zobs_work.capacity() * sizeof(float) +
+           filled_stretches.capacity() * sizeof(filled_stretch);
+  }
+
+  // True when window w holds a datum of a filled stretch other than the
+  // stretch's end points.
+  bool window_holds_filled_data(int32_t w) const {
+    const int32_t first = window(1, w), last = window(2, w);
+    for (const filled_stretch& s : filled_stretches)
+      if (std::max(first, s.first + 1) <= std::min(last, s.last - 1)) return true;
+    return false;
   }
 
   float& y(int32_t i, int32_t k) { return yobs[at(k - 1, nmdata_max) + idx(i)]; }

@@ -5,7 +5,8 @@
 // The run reports that window with its dates, its noise and the median
 // noise of the windows, leaves it out, and gives the results of the same
 // record with the day in badint.dat.  A day filled over half its hours
-// stays in the analysis, and the example without a fill reports nothing.
+// is left out for its filled data (filled_stretches_test.cpp), and the
+// example without a fill reports nothing.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -174,17 +175,16 @@ TEST(InterpolatedWindows, FilledDayGivesTheTidesOfTheRecord) {
 }
 
 // Windows that are not far quieter than the others stay: the example
-// without a fill, and the example with the line over 12 hours of window 40
-// (2023-02-08 18h to 2023-02-09 05h), whose noise, from the tides the line
-// misses, is above that of every other window.
-TEST(InterpolatedWindows, UnfilledAndHalfFilledWindowsStay) {
+// without a fill.  (A window with 12 hours on a line, whose noise from the
+// tides the line misses is above that of every other window, is left out
+// for its filled data: filled_stretches_test.cpp.)
+TEST(InterpolatedWindows, UnfilledWindowsStay) {
   struct stay_case {
     const char* name;
     fill_fn fill;
   };
   const stay_case cases[] = {
       {"no fill", [](std::vector<double>&) {}},
-      {"12 hours of window 40 filled", line_fill(926, 937)},
   };
   for (const stay_case& c : cases) {
     SCOPED_TRACE(c.name);
