@@ -92,13 +92,18 @@ void choose_record_variants(run_context& ctx, option_state& st, int32_t days_rec
   common_options& com = st.com;
   const int32_t lp_given = rec.variants_grouping[lp];
   choose_grouping_variants(rec.variants_grouping, days_record);
-  // Long-period groups of the record's own choosing, and no zero line yet.
-  if (lp_given >= 0 || rec.variants_grouping[lp] <= 0 || com.nm_zpolyn != 0) return;
+  // Long-period groups of the record's own choosing, and no degree of the
+  // zero line given by option.  A zero line that other Z options (jumps, Z
+  // frequencies, Z channels) brought has one level per segment; it gets the
+  // degree too.
+  if (lp_given >= 0 || rec.variants_grouping[lp] <= 0 || com.zpolyn_given) return;
   const char* excluded_by = nullptr;
-  if (weights_exclude_zero_line(rec))
-    excluded_by = rec.ind_weights_mode == 1 ? ">D-WITH-INTERVAL-WEIGHTS:" : ">D-WITH-FREQ-WEIGHTS:";
-  else if (regression_excludes_zero_line(rec, com))
-    excluded_by = "this cross-regression (>MCH-...)";
+  if (com.nm_zpolyn == 0) {  // no zero line yet
+    if (weights_exclude_zero_line(rec))
+      excluded_by = rec.ind_weights_mode == 1 ? ">D-WITH-INTERVAL-WEIGHTS:" : ">D-WITH-FREQ-WEIGHTS:";
+    else if (regression_excludes_zero_line(rec, com))
+      excluded_by = "this cross-regression (>MCH-...)";
+  }
   if (excluded_by == nullptr) {
     const int32_t years_degree = record_zero_line_degree(days_record);
     const int32_t degree = degree_within_segment(years_degree, shortest_segment_windows);

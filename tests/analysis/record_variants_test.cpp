@@ -57,6 +57,7 @@ TEST(RecordVariants, LongPeriodGroupsAndTheZeroLine) {
     t.st.com.mode_regr_segments = c.mode_regr;
     t.st.rec.ind_regression = c.ind_regression;
     t.st.com.nm_zpolyn = c.nm_zpolyn_in;
+    t.st.com.zpolyn_given = c.nm_zpolyn_in > 0;  // a degree given by option
     t.st.com.ind_z = c.ind_z_in;
     choose_record_variants(t.f.ctx, t.st, c.days, c.days);
     EXPECT_EQ(t.st.rec.variants_grouping[0], c.lp);

@@ -76,6 +76,28 @@ TEST(RecordZeroLineDegree, TheRunLogNamesTheDegreeAndWhy) {
   }
 }
 
+// A zero line of one level per segment that jumps (or Z frequencies or Z
+// channels) brought, without a degree given: it gets the degree, and the
+// window weights that rule out a zero line of the analysis's own do not
+// remove it.
+TEST(RecordZeroLineDegree, ZeroLineOfTheJumpsGetsTheDegree) {
+  for (const int32_t weights_mode : {0, 1}) {
+    SCOPED_TRACE(weights_mode);
+    test::setup_fixture t;
+    t.st.com.nmjumps_2 = 1;
+    t.st.com.nm_zpol_segments = 2;
+    t.st.com.nm_zpolyn = 1;
+    t.st.com.ind_z = 1;
+    t.st.rec.ind_weights_mode = weights_mode;
+    choose_record_variants(t.f.ctx, t.st, 1461, 700);
+    EXPECT_EQ(t.st.rec.variants_grouping[0], 1);
+    EXPECT_EQ(t.st.com.nm_zpolyn, 5);
+    EXPECT_EQ(t.log(),
+              " record of 1461 days: zero line of the long-period groups, a polynomial of degree 4 in every jump "
+              "segment (the whole years of the record, at most 6)\n");
+  }
+}
+
 // A long-period variant or a Z polynomial given by option: no line, and
 // the zero line as given (degree 0 for a given variant without a degree).
 TEST(RecordZeroLineDegree, GivenZeroLineKept) {
@@ -86,6 +108,7 @@ TEST(RecordZeroLineDegree, GivenZeroLineKept) {
     test::setup_fixture t;
     t.st.rec.variants_grouping[0] = r.lp;
     t.st.com.nm_zpolyn = r.nm_zpolyn_in;
+    t.st.com.zpolyn_given = r.lp < 0;  // ">Z-K-DEGREE-POLYN:" given
     t.st.com.ind_z = 1;
     choose_record_variants(t.f.ctx, t.st, 1096, 1096);
     EXPECT_EQ(t.st.com.nm_zpolyn, r.nm_zpolyn) << r.lp;

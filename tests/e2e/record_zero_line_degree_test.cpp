@@ -227,6 +227,56 @@ TEST(RecordZeroLineDegree, LongPeriodGroupsFreeOfTheDrift) {
   }
 }
 
+// Jumps of the instrument with ">Z-JUMP:": every jump segment gets a zero
+// line of the chosen degree, lowered to what the windows of the shortest
+// segment carry (a jump a day and a half before the end leaves a segment of
+// two windows: degree 1).
+TEST(RecordZeroLineDegree, EveryJumpSegmentGetsTheDegree) {
+  constexpr double jump_1 = 517.0 * 24.0, jump_2 = 1094.0 * 24.0;  // 2021-06-01 and 2022-12-30, 00:00
+  struct row {
+    const char* options;
+    std::function<double(double)> drift;
+    const char* line;
+    const char* last_power;  // a row of the zero-line table of the first segment
+    const char* no_power;
+  };
+  const row rows[] = {
+      {">Z-JUMP: 2021 6 1 0\n",
+       [=](double h) { return 50.0 * h / hours_per_year + (h >= jump_1 ? 30.0 : 0.0); },
+       " record of 1096 days: zero line of the long-period groups, a polynomial of degree 3 in every jump segment "
+       "(the whole years of the record, at most 6)",
+       "\n                 3 124 ", "\n                 4 125 "},
+      {">Z-JUMP: 2021 6 1 0\n>Z-JUMP: 2022 12 30 0\n",
+       [=](double h) {
+         return 50.0 * h / hours_per_year + (h >= jump_1 ? 30.0 : 0.0) + (h >= jump_2 ? -40.0 : 0.0);
+       },
+       " record of 1096 days: zero line of the long-period groups, a polynomial of degree 1 in every jump segment "
+       "(3 by the whole years of the record, at most 6, but the shortest jump segment has only 2 windows)",
+       "\n                 1 122 ", "\n                 2 123 "},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.options);
+    e2e_folder w;
+    record_with_drift(w, c.drift, c.options);
+    const e2e_result r = w.run(answers);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_THAT(r.console, HasSubstr(">Normal end of the program QOR/2006"));
+    const std::string log = w.file("analysis99.dat");
+    EXPECT_EQ(count_lines(log, c.line), 1) << log;
+    EXPECT_THAT(log, HasSubstr(c.last_power));
+    EXPECT_THAT(log, Not(HasSubstr(c.no_power)));
+    const auto rows_found = last_pass_rows(log);
+    for (const std::string& name : long_period_names) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(rows_found.count(name));
+      const group_row& g = rows_found.at(name);
+      if (g.amplitude / g.delta <= 3.0) continue;
+      EXPECT_NEAR(g.delta, truth_delta, 3.0 * g.msd_delta);
+      EXPECT_NEAR(g.kappa, truth_kappa, 3.0 * g.msd_kappa);
+    }
+  }
+}
+
 // A zero line given by option is kept as given: ">G-VARIANT LP: 1" alone
 // gives one level (degree 0), ">Z-K-DEGREE-POLYN: 1" a line; no line of the
 // choice in the run log.
