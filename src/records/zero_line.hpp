@@ -20,12 +20,12 @@
 // record would leave the drift, and the slow tides that no group holds, in
 // the window levels, and through them in the long-period groups.  Its degree
 // is the number of whole years of the record, at most 6: a polynomial of
-// degree d over T years bends about d / 2 times, while the annual tide SA
-// turns T times, so up to d = T it follows a drift well below the annual
-// period and leaves SA to its group.  Measured on three years of hourly
-// gravity with a linear or a quadratic drift, degrees 2 to 6 bring every
-// long-period group within 1 MSD of the truth, and degree 8 begins to take
-// SA up (its MSD triples).  The filter-0 AIC falls up to degree 3 or 4 for a
+// degree d turns at most d - 1 times, while the annual tide SA turns twice a
+// year, 2 T times over T years, so up to d = T the polynomial follows a
+// drift far slower than the annual period and leaves SA to its group.
+// Measured on three years of hourly gravity with a linear or a quadratic
+// drift, degrees 2 to 6 bring every long-period group within 1.5 MSD of the
+// truth, and degree 8 begins to take SA up (its MSD triples).  The filter-0 AIC falls up to degree 3 or 4 for a
 // record without coloured noise and goes on falling with coloured noise or a
 // settling drift, so it would not bound the degree by itself.
 #pragma once
@@ -72,8 +72,8 @@ inline int32_t record_zero_line_degree(int32_t days_record) {
 // own) can carry: a polynomial of degree d has d + 1 unknowns, and the
 // windows of the segment give one equation each.
 inline int32_t degree_within_segment(int32_t degree, int64_t shortest_segment_windows) {
-  if (shortest_segment_windows <= degree) return static_cast<int32_t>(std::max<int64_t>(shortest_segment_windows - 1, 0));
-  return degree;
+  if (shortest_segment_windows > degree) return degree;
+  return static_cast<int32_t>(std::max<int64_t>(shortest_segment_windows - 1, 0));
 }
 
 // The zero line of the chosen long-period groups, a polynomial of the given
