@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,14 +127,25 @@ int32_t record_days(double thr_first, double thr_last, int32_t tvseg_length, dou
 // negative; the other species keep theirs.
 void choose_grouping_variants(std::array<int32_t, 7>& variants_grouping, int32_t days_record);
 
+// The used windows (those not flagged in window_elim_flags) of the shortest
+// segment of the zero line: of the record, or of the shortest jump segment
+// when every jump segment has a Z polynomial of its own.
+int64_t shortest_zero_line_segment(const option_state& st, const data_series& ds,
+                                   std::span<const int32_t> window_elim_flags);
+
 // The automatic grouping variants of a record of days_record days
 // (choose_grouping_variants), written into st.rec.variants_grouping.  When
-// the choice gives the record long-period groups, they bring the zero line
-// as a long-period variant given by option does (st.com.nm_zpolyn 1 and
-// st.com.ind_z 1, unless a Z polynomial is asked for already); where window
-// weights or the cross-regression rule the zero line out, the long-period
-// variant becomes 0 instead and the run log says so in one line.
-void choose_record_variants(run_context& ctx, option_state& st, int32_t days_record);
+// the choice gives the record long-period groups, they bring a zero line
+// that follows the drift of the record, unless a Z polynomial is asked for
+// already: st.com.ind_z 1 and a polynomial of the degree of
+// record_zero_line_degree (records/zero_line.hpp), lowered so that the
+// shortest segment of the zero line, with shortest_segment_windows windows,
+// has no more unknowns than windows; the run log names the degree and why
+// in one line.  Where window weights or the cross-regression rule the zero
+// line out, the long-period variant becomes 0 instead and the run log says
+// so in one line.
+void choose_record_variants(run_context& ctx, option_state& st, int32_t days_record,
+                            int64_t shortest_segment_windows);
 
 // The regression sets by mode_regr_segments (0 per band, 1 one set, 2
 // segments by dates, 22 equal segments, 3 months, 4 weekdays): fills

@@ -28,9 +28,9 @@ void ANALYSIS_WAVES(run_context& ctx, option_state& st, const data_series& ds, a
 
   // 12. Grouping variants by the record length; the long-period groups of
   // a long record bring their zero line before the groups, their filters and
-  // the unknowns are formed.
+  // the unknowns are formed, of a degree that its shortest segment carries.
   a.days_record = record_days(a.thr_first, a.thr_last, rec.tvseg_length, a.twindow);
-  choose_record_variants(ctx, st, a.days_record);
+  choose_record_variants(ctx, st, a.days_record, shortest_zero_line_segment(st, ds, a.window_elim_flags));
   a.ts.variants_grouping = rec.variants_grouping;
   a.ts.ind_z = com.ind_z;
 

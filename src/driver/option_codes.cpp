@@ -226,6 +226,7 @@ void code_141(args& a) {
     return;
   }
   a.com.nm_zpolyn = a.i(1) + 1;  // degree of the Z polynomial plus one
+  a.com.zpolyn_given = true;
   a.com.ind_z = 1;
 }
 void code_145(args& a) { a.com.nm_zfreq_segments = 2; }

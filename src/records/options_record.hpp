@@ -204,6 +204,7 @@ struct common_options {
   std::array<double, opt_limits::jumps + 2> thr_jumps{};            // (0:21) (142, 23)
   int32_t nmjumps_2 = 0;                                            // (142)
   int32_t nm_zpolyn = 0;                                            // (141, derived)
+  bool zpolyn_given = false;  // (141): the degree of the zero line is the user's, kept by the analysis
   int32_t ind_z = 0;                                                // (141, 142, 144, derived)
   int32_t nm_z_channels = 0;                                        // (146): largest count over the files
   // z_channel_table(n, f): data column of Z channel n of file f (146).

@@ -1,8 +1,8 @@
 // The grouping variants of the record with the zero line: long-period
-// groups chosen for a long record bring the zero line as a long-period
-// variant given by option does, unless window weights or the
-// cross-regression rule it out; then the record gets no long-period groups
-// and the run log says why.
+// groups chosen for a long record bring a zero line of the degree of the
+// whole years of the record, unless window weights or the cross-regression
+// rule it out; then the record gets no long-period groups and the run log
+// says why.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,10 +31,10 @@ struct variant_case {
 };
 
 const variant_case cases[] = {
-    {"long record", 1096, -1, 0, 0, 0, 0, 0, 1, 1, 1, ""},
-    {"731 days", 731, -1, 0, 0, 0, 0, 0, 1, 1, 1, ""},
+    {"long record", 1096, -1, 0, 0, 0, 0, 0, 1, 4, 1, ""},
+    {"731 days", 731, -1, 0, 0, 0, 0, 0, 1, 3, 1, ""},
     {"730 days", 730, -1, 0, 0, 0, 0, 0, 0, 0, 0, ""},
-    {"regression of one coefficient per band", 1096, -1, 0, 0, 1, 0, 0, 1, 1, 1, ""},
+    {"regression of one coefficient per band", 1096, -1, 0, 0, 1, 0, 0, 1, 4, 1, ""},
     {"interval weights", 1096, -1, 1, 0, 0, 0, 0, 0, 0, 0, "1096"},
     {"frequency weights", 1096, -1, 2, 0, 0, 0, 0, 0, 0, 0, "1096"},
     {"one regression set for all bands", 900, -1, 0, 1, 1, 0, 0, 0, 0, 0, "900"},
@@ -57,8 +57,9 @@ TEST(RecordVariants, LongPeriodGroupsAndTheZeroLine) {
     t.st.com.mode_regr_segments = c.mode_regr;
     t.st.rec.ind_regression = c.ind_regression;
     t.st.com.nm_zpolyn = c.nm_zpolyn_in;
+    t.st.com.zpolyn_given = c.nm_zpolyn_in > 0;  // a degree given by option
     t.st.com.ind_z = c.ind_z_in;
-    choose_record_variants(t.f.ctx, t.st, c.days);
+    choose_record_variants(t.f.ctx, t.st, c.days, c.days);
     EXPECT_EQ(t.st.rec.variants_grouping[0], c.lp);
     EXPECT_EQ(t.st.com.nm_zpolyn, c.nm_zpolyn);
     EXPECT_EQ(t.st.com.ind_z, c.ind_z);
@@ -85,7 +86,7 @@ TEST(RecordVariants, TheRunLogLineNamesTheOption) {
     test::setup_fixture t;
     t.st.rec.ind_weights_mode = r.weights_mode;
     t.st.com.mode_regr_segments = r.mode_regr;
-    choose_record_variants(t.f.ctx, t.st, 1000);
+    choose_record_variants(t.f.ctx, t.st, 1000, 1000);
     EXPECT_EQ(t.log(), line_head + "1000" + line_text + r.named + "\n");
   }
 }

@@ -1,7 +1,7 @@
 // Long records and their long-period groups.  A record of more than 730
 // days gets the long-period grouping variant 1 when its options give none,
-// and with it the zero line, as a long-period variant given by option does:
-// the levels of the windows (filter 0) then carry the long-period tides.
+// and with it a zero line of the degree of its whole years: the levels of
+// the windows (filter 0) then carry the long-period tides.
 // Where window weights or a cross-regression rule the zero line out, the
 // record gets no long-period groups and the run log says so.
 //
@@ -164,14 +164,17 @@ std::string first_difference(const std::string& a, const std::string& b) {
 }
 
 // The two runs wrote the same files with the same contents, the run log
-// apart from the echo of the option words and the lines `log_only_in_a`.
+// apart from the echo of the option words, the lines `log_only_in_a` and
+// the lines `log_only_in_b`.
 void expect_same_run(const e2e_folder& a, const e2e_folder& b, const std::vector<std::string>& echo_words,
-                     const std::vector<std::string>& log_only_in_a = {}) {
+                     const std::vector<std::string>& log_only_in_a = {},
+                     const std::vector<std::string>& log_only_in_b = {}) {
   std::map<std::string, std::string> fa = written_files(a), fb = written_files(b);
-  std::vector<std::string> skipped = echo_words;
-  skipped.insert(skipped.end(), log_only_in_a.begin(), log_only_in_a.end());
-  fa["analysis99.dat"] = without_echo(fa["analysis99.dat"], skipped);
-  fb["analysis99.dat"] = without_echo(fb["analysis99.dat"], echo_words);
+  std::vector<std::string> skipped_a = echo_words, skipped_b = echo_words;
+  skipped_a.insert(skipped_a.end(), log_only_in_a.begin(), log_only_in_a.end());
+  skipped_b.insert(skipped_b.end(), log_only_in_b.begin(), log_only_in_b.end());
+  fa["analysis99.dat"] = without_echo(fa["analysis99.dat"], skipped_a);
+  fb["analysis99.dat"] = without_echo(fb["analysis99.dat"], skipped_b);
   std::set<std::string> names;
   for (const auto& [name, text] : fa) names.insert(name);
   for (const auto& [name, text] : fb) names.insert(name);
@@ -182,21 +185,36 @@ void expect_same_run(const e2e_folder& a, const e2e_folder& b, const std::vector
   }
 }
 
+// The lines of the question that a Z polynomial given with iterations
+// asks at the end of the option files.
+const std::vector<std::string> iterations_question{"iterations:", " blank to continue or xxx to stop:"};
+
+// The run-log line of the zero line chosen for a record of `days` days
+// of `degree`.
+std::string chosen_zero_line(int days, int degree) {
+  return " record of " + std::to_string(days) + " days: zero line of the long-period groups, a polynomial of degree " +
+         std::to_string(degree) + " (the whole years of the record, at most 6)";
+}
+
 // Three years without a long-period variant: the run is the run with
-// ">G-VARIANT LP: 1" given, zero line and all.  The long-period factors
-// come out at the truth, and the diurnal waves next to the 1 cpd band
-// keep the precision of a run without long-period groups.
+// ">G-VARIANT LP: 1" and the zero line of degree 3 (the whole years of the
+// record) given, apart from the line of the choice.  The long-period
+// factors come out at the truth, and the diurnal waves next to the 1 cpd
+// band keep the precision of a run without long-period groups.
 TEST(LongRecordZeroLine, AutomaticLongPeriodGroupsRunAsAGivenVariant) {
   e2e_folder automatic, given, none;
   long_record(automatic, record_days_max, "");
-  long_record(given, record_days_max, ">G-VARIANT LP: 1\n");
+  long_record(given, record_days_max, ">G-VARIANT LP: 1\n>Z-K-DEGREE-POLYN: 3\n");
   long_record(none, record_days_max, ">G-VARIANT LP: 0\n");
   for (const e2e_folder* w : {&automatic, &given, &none}) {
     const e2e_result r = w->run(answers);
     ASSERT_EQ(r.status, 0) << r.errors;
     ASSERT_THAT(r.console, HasSubstr(">Normal end of the program QOR/2006"));
   }
-  expect_same_run(automatic, given, {">G-VARIANT LP:"});
+  // A degree given with the iterations of the example station asks its
+  // "iterations:" question, which the choice of the analysis does not.
+  expect_same_run(automatic, given, {">G-VARIANT LP:", ">Z-K-DEGREE-POLYN:"},
+                  {chosen_zero_line(record_days_max, 3)}, iterations_question);
 
   const std::string log = automatic.file("analysis99.dat");
   EXPECT_THAT(log, HasSubstr(" zero (mean) level(s):"));
@@ -248,14 +266,15 @@ TEST(LongRecordZeroLine, IntervalWeightsLeaveTheLongPeriodVariantAtZero) {
 
 // The bound: 730 days keep the record without long-period groups, as
 // before (the run of ">G-VARIANT LP: 0"); 731 days get them with their zero
-// line (the run of ">G-VARIANT LP: 1").
+// line of degree 2 (the run of ">G-VARIANT LP: 1" with that degree given).
 TEST(LongRecordZeroLine, LongPeriodGroupsFrom731Days) {
   struct row {
     int days;
     const char* same_as;
     bool zero_line;
   };
-  for (const row& c : {row{730, ">G-VARIANT LP: 0\n", false}, row{731, ">G-VARIANT LP: 1\n", true}}) {
+  for (const row& c : {row{730, ">G-VARIANT LP: 0\n", false},
+                       row{731, ">G-VARIANT LP: 1\n>Z-K-DEGREE-POLYN: 2\n", true}}) {
     SCOPED_TRACE(c.days);
     e2e_folder automatic, given;
     long_record(automatic, c.days, "");
@@ -264,7 +283,14 @@ TEST(LongRecordZeroLine, LongPeriodGroupsFrom731Days) {
       const e2e_result r = w->run(answers);
       ASSERT_EQ(r.status, 0) << r.errors;
     }
-    expect_same_run(automatic, given, {">G-VARIANT LP:"});
+    // With the degree given the example station's iterations ask their
+    // "iterations:" question.
+    std::vector<std::string> only_automatic, only_given;
+    if (c.zero_line) {
+      only_automatic.push_back(chosen_zero_line(c.days, 2));
+      only_given = iterations_question;
+    }
+    expect_same_run(automatic, given, {">G-VARIANT LP:", ">Z-K-DEGREE-POLYN:"}, only_automatic, only_given);
     const std::string log = automatic.file("analysis99.dat");
     EXPECT_EQ(log.find(" zero (mean) level(s):") != std::string::npos, c.zero_line);
     EXPECT_EQ(last_pass_rows(log).count("MM"), c.zero_line ? 1u : 0u);
