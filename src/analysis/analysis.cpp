@@ -60,6 +60,8 @@ unknowns_layout ANALYSIS_UNKNOWNS(run_context& ctx, option_state& st, const data
   check_filter_columns(ctx, st.rec, ds.nmdata_window_max);
   ANALYSIS_WAVES(ctx, st, ds, a);
   check_unknowns(ctx, st, a, ds.nmwindows);
+  check_zero_line_segments(st, a, ds);
+  check_groups_with_waves(st, a);
   return layout_of_setup(st, a);
 }
 
