@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "analysis/failure_note.hpp"
 #include "analysis/obs_equations.hpp"
 #include "analysis/segments.hpp"
 #include "analysis/solve_passes.hpp"
@@ -82,6 +83,8 @@ void ANALYSIS(run_context& ctx, option_state& st, data_series& ds) {
   obs_filters filt;
   OBS_EQUATIONS(ctx, st, ds, a, lay, sol, filt);
   invmat_state inv;
+  // A failed solution is told with its unknowns and the options that add them.
+  inv.note = [&st, &a, &lay, &sol] { return unknowns_note(st, a, lay, sol, solution_scope{}); };
   SOLVE_PASSES(ctx, st, ds, a, lay, sol, inv, filt.fo);
   ANALYSIS_END(ctx);
 }
