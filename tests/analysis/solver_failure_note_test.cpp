@@ -136,10 +136,10 @@ TEST(FailureNote, AfterANegativeResidualSum) {
   EXPECT_EQ(err, 9999.0);
   EXPECT_EQ(yty, 9999.0);
   const std::string console = r.f.console.str();
-  EXPECT_NE(console.find(" errmsydata.lt.-zero:         -8.0000  \n the note\n  avinv2 or errmsydata=9999:\n"),
+  EXPECT_NE(console.find(" errmsydata.lt.-zero:         -8.0000\n the note\n  avinv2 or errmsydata=9999:\n"),
             std::string::npos)
       << console;
-  EXPECT_NE(r.log().find("errmsydata.lt.-zero:         -8.0000  \n the note\n"), std::string::npos);
+  EXPECT_NE(r.log().find("errmsydata.lt.-zero:         -8.0000\n the note\n"), std::string::npos);
 }
 
 // Too few equations: the note follows the count line.
@@ -151,7 +151,7 @@ TEST(FailureNote, AfterTooFewEquations) {
   int32_t jw = 0;
   EXPECT_THROW(INVMAT_1D(r.f.ctx, r.st, rtri_layout{}, n, aty, rtri, jw, 2, 3, 2, x, yty, err, msd, 1, 0, aic, deg2rad),
                planned_stop);
-  EXPECT_NE(r.f.console.str().find("avinv,nmallobseq.le.mxall+kfordf:        1        2  \n the note\n"),
+  EXPECT_NE(r.f.console.str().find("avinv,nmallobseq.le.mxall+kfordf:        1        2\n the note\n"),
             std::string::npos)
       << r.f.console.str();
 }

@@ -23,7 +23,7 @@ using test::option_fixture;
 const std::string ask = " blank to continue or xxx to stop:  ";
 // The question of an added group that is taken.
 std::string taken_group(const std::string& speed) {
-  return " wangv_artif_w:" + speed + "  \n" + ask;
+  return " wangv_artif_w:" + speed + "\n" + ask;
 }
 
 struct refusal_case {
