@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "analysis/failure_note.hpp"
 #include "analysis/obs_equations.hpp"
 #include "analysis/segments.hpp"
 #include "analysis/solve_passes.hpp"
@@ -60,6 +61,8 @@ unknowns_layout ANALYSIS_UNKNOWNS(run_context& ctx, option_state& st, const data
   check_filter_columns(ctx, st.rec, ds.nmdata_window_max);
   ANALYSIS_WAVES(ctx, st, ds, a);
   check_unknowns(ctx, st, a, ds.nmwindows);
+  check_zero_line_segments(st, a, ds);
+  check_groups_with_waves(st, a);
   return layout_of_setup(st, a);
 }
 
@@ -80,6 +83,8 @@ void ANALYSIS(run_context& ctx, option_state& st, data_series& ds) {
   obs_filters filt;
   OBS_EQUATIONS(ctx, st, ds, a, lay, sol, filt);
   invmat_state inv;
+  // A failed solution is told with its unknowns and the options that add them.
+  inv.note = [&st, &a, &lay, &sol] { return unknowns_note(st, a, lay, sol, solution_scope{}); };
   SOLVE_PASSES(ctx, st, ds, a, lay, sol, inv, filt.fo);
   ANALYSIS_END(ctx);
 }

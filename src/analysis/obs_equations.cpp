@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "shared/calendar.hpp"
+#include "shared/errors.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
+#include "shared/text.hpp"
 #include "tides/tides.hpp"
 
 namespace qor {
@@ -196,6 +199,93 @@ void check_unknowns(run_context& ctx, const option_state& st, const analysis_set
   if (total > nunkn_max) {
     stop_with(ctx, "stop " + std::to_string(total) + " unknowns are more than the " + std::to_string(nunkn_max) +
                        " of the normal equations:");
+  }
+}
+
+std::vector<int32_t> jump_segment_windows(const data_series& ds, const common_options& com, double tstep_min,
+                                          std::span<const int32_t> window_elim_flags) {
+  std::vector<int32_t> count;
+  if (com.nmjumps_2 <= 0) return count;
+  count.assign(static_cast<std::size_t>(com.nmjumps_2) + 1, 0);
+  int32_t k = 0;
+  for (int32_t w = 1; w <= ds.nmwindows; ++w) {
+    if (static_cast<std::size_t>(w - 1) < window_elim_flags.size() && window_elim_flags[static_cast<std::size_t>(w - 1)] != 0)
+      continue;
+    const double mid = window_mid(ds, w, tstep_min);
+    while (k <= com.nmjumps_2 && IGELE(mid, com.thr_jumps[static_cast<std::size_t>(k)]) >= 0) ++k;
+    if (k >= 1) ++count[static_cast<std::size_t>(k - 1)];
+  }
+  return count;
+}
+
+namespace {
+
+// "2023.01.10 00h" of an epoch in hours.
+std::string date_hour_text(double thr) {
+  idate6_t d{};
+  DATEPOCH(0, d, thr);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d.%02d.%02d %02dh", d[0], d[1], d[2], d[3]);
+  return text;
+}
+
+}  // namespace
+
+void check_zero_line_segments(const option_state& st, const analysis_setup& a, const data_series& ds) {
+  const common_options& com = st.com;
+  if (com.ind_z == 0 || com.nmjumps_2 <= 0) return;
+  const int64_t per_segment = (com.nm_zpol_segments > 1 ? int64_t{com.nm_zpolyn} : 0) +
+                              (com.nm_zfreq_segments > 1 ? 2 * int64_t{com.nm_zfreq} : 0);
+  if (per_segment <= 0) return;
+  const std::vector<int32_t> count = jump_segment_windows(ds, com, st.rec.tstep_min, a.window_elim_flags);
+  for (std::size_t s = 0; s < count.size(); ++s) {
+    if (count[s] >= per_segment) continue;
+    std::string options = control_word_of(st, 141) + " " + std::to_string(int64_t{com.nm_zpolyn} - 1);
+    if (com.nm_zfreq_segments > 1 && com.nm_zfreq > 0)
+      options += ", " + std::to_string(com.nm_zfreq) + " lines " + control_word_of(st, 144) + " by segments";
+    options += ", " + std::to_string(com.nmjumps_2) + " lines " + control_word_of(st, 142);
+    const auto k = static_cast<int32_t>(s) + 1;
+    throw option_error("the zero line between the jumps has " + std::to_string(count.size()) +
+                       " segments, and segment " + std::to_string(k) + " from " + date_hour_text(com.thr_jumps[s]) +
+                       " to " + date_hour_text(com.thr_jumps[s + 1]) + " holds " + std::to_string(count[s]) +
+                       " time window" + (count[s] == 1 ? "" : "s") + " for its " + std::to_string(per_segment) +
+                       " unknowns (" + options + "): every window gives them one equation");
+  }
+}
+
+void check_groups_with_waves(const option_state& st, const analysis_setup& a) {
+  const common_options& com = st.com;
+  const wave_table& wv = a.waves;
+  const int32_t nmgroups = a.groups.nmgroups;
+  std::vector<char> has_wave(static_cast<std::size_t>(std::max(nmgroups, 0)), 0);
+  std::vector<char> has_amplitude(has_wave.size(), 0);
+  std::vector<int32_t> first_wave(has_wave.size(), 0);
+  for (int32_t i = std::max(wv.nrwfirst_allw, 1); i <= wv.nrwlast_allw && i <= wv.nmwaves; ++i) {
+    const int32_t g = wv.group_of_wave[static_cast<std::size_t>(i - 1)];
+    if (g < 1 || g > nmgroups) continue;
+    const auto gi = static_cast<std::size_t>(g - 1);
+    if (!has_wave[gi]) first_wave[gi] = i;
+    has_wave[gi] = 1;
+    if (wv.amp_waves[static_cast<std::size_t>(i - 1)] != 0.0) has_amplitude[gi] = 1;
+  }
+  for (std::size_t gi = 0; gi < has_wave.size(); ++gi) {
+    if (!has_wave[gi] || has_amplitude[gi]) continue;
+    // Every wave of the group has lost its amplitude: a band of the factor
+    // 0 holds it (the first band that holds a speed is the one applied).
+    const double speed = wv.wangv_waves[static_cast<std::size_t>(first_wave[gi] - 1)];
+    const std::string group = std::string(rtrim(a.groups.name_groups[gi]));
+    for (int32_t j = 1; j <= std::min(com.ndkcor, opt_limits::dkcor_bands); ++j) {
+      const auto& w = com.wdkcor[static_cast<std::size_t>(j - 1)];
+      if (!(w[0] <= speed && speed <= w[1])) continue;
+      if (std::fabs(com.dkcor[static_cast<std::size_t>(j - 1)][0]) > 1e-9) break;
+      throw option_error("the a priori band " + control_word_of(st, 134) + " " + number_text(w[0]) + " to " +
+                         number_text(w[1]) + " deg/h with the factor 0 removes every wave of the group " + group +
+                         " (amplitude 0), which then has no columns in the observation equations");
+    }
+    throw option_error("every wave of the group " + group +
+                       " has the amplitude 0 for the station and its data kind (" + control_word_of(st, 153) +
+                       ", " + control_word_of(st, 157) +
+                       "): the group has no columns in the observation equations");
   }
 }
 

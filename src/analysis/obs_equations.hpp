@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "analysis/analysis.hpp"
 #include "analysis/filters.hpp"
@@ -43,6 +44,23 @@ unknowns_layout layout_of_setup(const option_state& st, const analysis_setup& a)
 // matrix (nunkn_max).  Otherwise a message and the end of the run
 // (planned_stop).
 void check_unknowns(run_context& ctx, const option_state& st, const analysis_setup& a, int32_t nmwindows);
+
+// The used windows (flag 0 in window_elim_flags) of each segment of the
+// zero line between its jumps, as the build assigns them: segment k
+// (1 .. nmjumps_2 + 1) holds the windows whose centre lies from
+// thr_jumps(k - 1) on and before thr_jumps(k).  Element k - 1 of the result
+// is the count of segment k; empty without jumps.
+std::vector<int32_t> jump_segment_windows(const data_series& ds, const common_options& com, double tstep_min,
+                                          std::span<const int32_t> window_elim_flags);
+
+// The options that the windows cannot carry, before the build: a segment of
+// the zero line between two jumps with fewer used windows than its own
+// unknowns (the polynomial and frequencies of each segment: every window
+// gives them one equation), and a group whose waves the a priori bands
+// with the factor 0 all remove (its columns are zero).  Either throws
+// option_error with a message that names the options.
+void check_zero_line_segments(const option_state& st, const analysis_setup& a, const data_series& ds);
+void check_groups_with_waves(const option_state& st, const analysis_setup& a);
 
 // Weekday slot of the epoch thr (absolute hours): whole days since
 // 1900-01-01 (floor) modulo 7, 0 taken as 7; 1900-01-01 (a Monday) gives 7,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/failure_note.hpp"
 #include "analysis/obs_equations.hpp"
 #include "analysis/solve_passes.hpp"
 #include "analysis/solviter.hpp"
@@ -271,6 +272,12 @@ void SEGMENTS(run_context& ctx, option_state& st, const data_series& ds, const a
 
   write_line(ctx, 7, ">time variations by analysis of segments");
   tv_output_state out;
+  // A failed segment solution is told with its segment and running wave.
+  const failure_note passes_note = inv.note;
+  solution_scope scope;
+  scope.segment = true;
+  scope.nm_tvsegments = a.nm_tvsegments;
+  scope.running_pair = running;
   for (int32_t k = 1; k <= a.nm_tvsegments; ++k) {
     const int32_t first = a.tvseg_windows[at(k)][0];
     const int32_t last = a.tvseg_windows[at(k)][1];
@@ -304,6 +311,11 @@ void SEGMENTS(run_context& ctx, option_state& st, const data_series& ds, const a
       double t = 0.0;
       TIMESEC(ctx, ">start solving equations:", t, 7);
       sol.nmat_backup = sol.nmat_packed;
+      scope.nr_tvsegment = k;
+      scope.first_window = first;
+      scope.last_window = last;
+      scope.wangv_running = wangv;
+      inv.note = [&st, &a, &lay, &sol, scope] { return unknowns_note(st, a, lay, sol, scope); };
       SOLVE_SEGMENT(ctx, inv, lay, sol, nmallobseq);
       TIMESEC(ctx, ">end solving equations:", t, 7);
       sol.nm_obs_equations = nmallobseq;
@@ -325,6 +337,7 @@ void SEGMENTS(run_context& ctx, option_state& st, const data_series& ds, const a
         OUTVARREG(ctx, out, step, sol, a, lay, rec, com.mode_regr_segments);
     }
   }
+  inv.note = passes_note;
 }
 
 }  // namespace qor

@@ -12,6 +12,7 @@
 
 #include "data_input/data_blocks.hpp"
 #include "shared/calendar.hpp"
+#include "shared/errors.hpp"
 #include "shared/files.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
@@ -339,7 +340,17 @@ void merge_steps(run_context& ctx, option_state& st, data_series& ds, const file
       GPI(ctx, "time lag ignored, there is no channel slot 2, nlag_channel2:", rec.nlag_channel2);
     } else {
       if (f > 1) STGPI(ctx, "stop time lag only for 1 series, nr_file:", f);
+      int32_t longest = 0;
+      for (int32_t b = ds.file_block(1, f); b <= ds.file_block(2, f); ++b)
+        longest = std::max(longest, ds.block(2, b) - ds.block(1, b) + 1);
       ds.nmdata_all = apply_time_lag(ds, f, m0, rec.nlag_channel2);
+      // Each block loses as many data as the lag: a lag not shorter than
+      // the longest block leaves the file no datum.
+      if (ds.nmdata_all <= m0) {
+        throw option_error("the time lag of channel slot 2 (" + control_word_of(st, 85) + " " + std::to_string(rec.nlag_channel2) +
+                           " samples) is not shorter than the longest block of data file " + name + " (" +
+                           std::to_string(longest) + " data): no datum is left for the analysis");
+      }
     }
   }
 }

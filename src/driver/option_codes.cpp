@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "data_input/data_input.hpp"
+#include "data_input/reader_options.hpp"
 #include "driver/derived_settings.hpp"
 #include "driver/option_tables.hpp"
 #include "driver/standalone_prediction.hpp"
@@ -270,7 +271,14 @@ void code_2(args& a) {
   throw planned_stop{0};
 }
 
+// Values per data line: the readers hold at most reader_options::max_columns
+// of them, and the arrays of a data file are sized by the count.
 void code_4(args& a) {
+  if (a.x(1) > reader_options::max_columns) {
+    refuse_value(a, number_text(a.x(1)) + " values per data line are more than the " +
+                        std::to_string(reader_options::max_columns) + " the data readers hold");
+    return;
+  }
   if (a.i(1) > 0) a.rec.nm_inp_columns = a.i(1);
 }
 
@@ -315,6 +323,10 @@ void code_8(args& a) {
 // Block count: each control file adds the blocks of its data file, one
 // more each; every line of the first control file starts the sum again.
 void code_9(args& a) {
+  if (a.i(1) < 0) {
+    refuse_value(a, "the block count " + number_text(a.x(1)) + " of the data file is below 0");
+    return;
+  }
   const int64_t sum = (a.ln.option_file == 1 ? 0 : int64_t{a.rec.nmblocks_max}) + a.i(1) + 1;
   if (!fits_int32(sum)) {
     refuse_value(a, "the blocks (" + std::to_string(sum) + " with this line) do not fit a 32-bit count");
@@ -526,6 +538,15 @@ void code_69(args& a) {
     refuse_value(a, "the speed " + number_text(speed) + " deg/h has no species number (at most 3.2e10 deg/h)");
     return;
   }
+  // Two groups of one speed have the same columns in the observation
+  // equations: their normal equations have no solution.
+  for (int k = 1; k <= c.nm_added_groups; ++k) {
+    if (IGELE(c.wangv_added_groups[at(k)], speed) == 0) {
+      refuse_value(a, "the speed " + number_text(speed) + " deg/h is that of the added group " +
+                          std::string(rtrim(c.name_added_groups[at(k)])) + " (two groups of one speed have no solution)");
+      return;
+    }
+  }
   const int k = ++c.nm_added_groups;
   c.name_added_groups[at(k)] = pad(a.w(1), 4);
   c.wangv_added_groups[at(k)] = speed;
@@ -542,6 +563,18 @@ void code_81(args& a) {
   if (count + added > lim::channel_slots) {
     refuse(a.ctx, code_text(a.ln.code) + " no more than 6 channel slots per data file, the line is dropped");
     return;
+  }
+  // A data column in two slots gives two equal regression columns: normal
+  // equations without a solution.
+  for (int k = 1; k <= added; ++k) {
+    bool twice = false;
+    for (int s = 2; s <= count; ++s) twice = twice || a.rec.channel(s, f) == a.i(k);
+    for (int q = 1; q < k; ++q) twice = twice || a.i(q) == a.i(k);
+    if (twice) {
+      refuse_value(a, "the data column " + std::to_string(a.i(k)) +
+                          " is given twice among the regression channels of the data file");
+      return;
+    }
   }
   for (int k = 1; k <= added; ++k) {
     a.rec.channel(++count, f) = a.i(k);

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "shared/errors.hpp"
 #include "shared/format.hpp"
@@ -52,6 +54,45 @@ void check_distinct(const char* routine, const double* a, const double* b) {
 }
 
 }  // namespace
+
+void TELL_FAILURE_NOTE(run_context& ctx, const failure_note& note) {
+  if (!note) return;
+  for (const std::string& line : note()) {
+    write_line(ctx, 6, line);
+    write_line(ctx, 7, line);
+  }
+}
+
+double scaled_condition(std::span<const double> packed, int32_t n) {
+  if (n < 1) return 1.0;
+  const std::size_t np = col(n + 1);
+  if (packed.size() < np) throw std::invalid_argument("scaled_condition: the matrix holds fewer than n(n+1)/2 elements");
+  std::vector<double> scale(static_cast<std::size_t>(n));
+  for (int32_t i = 1; i <= n; ++i) {
+    const double d = packed[col(i) + i - 1];
+    if (!(d > 0.0) || !std::isfinite(d)) return std::numeric_limits<double>::infinity();
+    scale[static_cast<std::size_t>(i - 1)] = 1.0 / std::sqrt(d);
+  }
+  std::vector<double> S(np), R(np), X(np);
+  double frobenius = 0.0;
+  for (int32_t k = 1; k <= n; ++k) {
+    for (int32_t i = 1; i <= k; ++i) {
+      const double v = packed[col(k) + i - 1] * scale[static_cast<std::size_t>(i - 1)] * scale[static_cast<std::size_t>(k - 1)];
+      S[col(k) + i - 1] = v;
+      frobenius += (i == k ? 1.0 : 2.0) * v * v;
+    }
+  }
+  const auto npacked = static_cast<int32_t>(np);
+  int32_t failed = 0;
+  if (n == 1) return 1.0;
+  MATRTRI_1D(S, R, failed, n, npacked, n);
+  if (failed > 0) return std::numeric_limits<double>::infinity();
+  MSTRIINV_1D(R, X, n, npacked, n);
+  double trace_inverse = 0.0;  // |R^-1|_F^2 = trace(S^-1)
+  for (const double x : X) trace_inverse += x * x;
+  const double c = std::sqrt(frobenius) * trace_inverse;
+  return std::isfinite(c) ? c : std::numeric_limits<double>::infinity();
+}
 
 int32_t JKAINV(int32_t j, int32_t k) {
   const long long lo = std::min(j, k), hi = std::max(j, k);
@@ -141,7 +182,7 @@ void MSTRIINV_1D(std::span<const double> R, std::span<double> X, int32_t nunkn, 
 // column of X (rank-one updates for the columns k and k + 1 together, k
 // ascending), which adds the terms of each Q(i,j) in the order of k.
 void MATAINV_1D(run_context& ctx, std::span<const double> X, std::span<double> Q, int32_t nunkn, int32_t npacked,
-                int32_t n) {
+                int32_t n, const failure_note& note) {
   static const fmt::format failure(
       "('          failure in matainv,'/'                 unknown number',I6/' diagonal element matrix "
       "atainv',F20.8)");
@@ -176,6 +217,7 @@ void MATAINV_1D(run_context& ctx, std::span<const double> X, std::span<double> Q
     if (qii <= 0.0) {  // a value that is not a number passes
       WRITE(ctx, 6, failure, i, qii);
       WRITE(ctx, 7, failure, i, qii);
+      TELL_FAILURE_NOTE(ctx, note);
       throw planned_stop{0};
     }
   }
@@ -183,7 +225,8 @@ void MATAINV_1D(run_context& ctx, std::span<const double> X, std::span<double> Q
 
 void MXESTIM_1D(run_context& ctx, std::span<const double> Q, std::span<const double> aty, int32_t nunkn,
                 int32_t npacked, int32_t n, std::span<double> xunkn, double& yty, double& errmsydata,
-                std::span<double> msd_unkn, int32_t nmallobseq, int32_t kfordf, double& aic_global, double deg2rad) {
+                std::span<double> msd_unkn, int32_t nmallobseq, int32_t kfordf, double& aic_global, double deg2rad,
+                const failure_note& note) {
   check_packed("MXESTIM_1D", Q.size(), nunkn, npacked, n);
   check_vector("MXESTIM_1D", "aty", aty.size(), n);
   check_vector("MXESTIM_1D", "xunkn", xunkn.size(), n);
@@ -205,6 +248,7 @@ void MXESTIM_1D(run_context& ctx, std::span<const double> Q, std::span<const dou
   const int32_t m = nmallobseq, nq = n + kfordf;
   if (m < nq) {
     GPI2(ctx, " avinv,nmallobseq.le.mxall+kfordf:", m, nq);
+    TELL_FAILURE_NOTE(ctx, note);
     STG(ctx, "stop:");
   }
   yty = rss;
@@ -223,6 +267,7 @@ void MXESTIM_1D(run_context& ctx, std::span<const double> Q, std::span<const dou
   }
   if (errmsydata < -1e-10 || std::isnan(errmsydata)) {
     GPR(ctx, "errmsydata.lt.-zero:", errmsydata);
+    TELL_FAILURE_NOTE(ctx, note);
     STG(ctx, "stop avinv2 or errmsydata=9999:");
     errmsydata = 9999.0;
     yty = 9999.0;
@@ -234,7 +279,7 @@ void MXESTIM_1D(run_context& ctx, std::span<const double> Q, std::span<const dou
 }
 
 void OUT_RTRI(run_context& ctx, const rtri_layout& layout, int32_t npacked, std::span<const double> R,
-              int32_t nm_calls_invmat, int32_t jwxxill) {
+              int32_t nm_calls_invmat, int32_t jwxxill, const failure_note& note) {
   static const fmt::format head(
       "(' Failure in invmat_1d/matrtri_1d,'/'               number calls of invmat_1d:',I6/'                "
       "          row or jwxxill:',I6/'          diagonal element matrix R=rtri:',F20.8)");
@@ -274,6 +319,7 @@ void OUT_RTRI(run_context& ctx, const rtri_layout& layout, int32_t npacked, std:
     write_line(ctx, 7, k.heading);
     for (int32_t i = std::max(k.first, 1); i <= k.last && inside(i); ++i) WRITE(ctx, 7, one_line, i, diag(i));
   }
+  TELL_FAILURE_NOTE(ctx, note);
   STG(ctx, "stop stop due to failure in the triangular matrix:");
 }
 
@@ -286,14 +332,14 @@ void INVMAT_1D(run_context& ctx, invmat_state& st, const rtri_layout& layout, st
   check_distinct("INVMAT_1D", nmat_packed.data(), rtri.data());
   ++st.nm_calls_invmat;
   MATRTRI_1D(nmat_packed, rtri, jwxxill, nunkn, npacked, mxall);
-  if (jwxxill > 0) OUT_RTRI(ctx, layout, npacked, rtri, st.nm_calls_invmat, jwxxill);
+  if (jwxxill > 0) OUT_RTRI(ctx, layout, npacked, rtri, st.nm_calls_invmat, jwxxill, st.note);
   // The storage of N receives R^-1, a copy goes to the work array, and the
   // storage of N then receives N^-1 = R^-1 R^-T: two packed arrays suffice.
   MSTRIINV_1D(rtri, nmat_packed, nunkn, npacked, mxall);
   std::copy(nmat_packed.begin(), nmat_packed.begin() + npacked, rtri.begin());
-  MATAINV_1D(ctx, rtri, nmat_packed, nunkn, npacked, mxall);
+  MATAINV_1D(ctx, rtri, nmat_packed, nunkn, npacked, mxall, st.note);
   MXESTIM_1D(ctx, nmat_packed, aty, nunkn, npacked, mxall, xunkn, yty, errmsydata, msd_unkn, nmallobseq, kfordf,
-             aic_global, deg2rad);
+             aic_global, deg2rad, st.note);
 }
 
 }  // namespace qor

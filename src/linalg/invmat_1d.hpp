@@ -16,17 +16,39 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "shared/run_context.hpp"
 
 namespace qor {
 
+// What the failure of a solution is told with, besides the solver's own
+// report: lines that name the unknowns of the solution and the options
+// that add them.  Called only when a solution fails; empty: nothing more.
+using failure_note = std::function<std::vector<std::string>()>;
+
 // The count of solutions kept for the whole run (0 at its start); shown in
-// the failure report of the factor.
+// the failure report of the factor.  `note` tells the unknowns of the
+// solution being solved when it fails (set by the caller).
 struct invmat_state {
   int32_t nm_calls_invmat = 0;
+  failure_note note;
 };
+
+// The lines of a failure note on the console and the run log (nothing for
+// an empty note).
+void TELL_FAILURE_NOTE(run_context& ctx, const failure_note& note);
+
+// The condition of the packed symmetric matrix of order n after scaling it
+// to a unit diagonal (the scaling of the unknowns does not matter then): an
+// estimate from above of the ratio of its largest to its smallest
+// eigenvalue, |S|_F x trace(S^-1), within a factor n^1.5 of it.  Infinity when
+// the Cholesky factor of S fails in double precision, or a diagonal
+// element is not above 0.
+double scaled_condition(std::span<const double> packed, int32_t n);
 
 // The ranges of the unknowns by kind, in the order of the unknowns layout
 // (1-based; a range with last < first is empty).  The failure report of the
@@ -91,7 +113,7 @@ void MSTRIINV_1D(std::span<const double> R, std::span<double> X, int32_t nunkn, 
 // passes) ends the run: its unknown number and value go to the console and
 // the run log, and planned_stop is thrown.  X and Q must be different arrays.
 void MATAINV_1D(run_context& ctx, std::span<const double> X, std::span<double> Q, int32_t nunkn, int32_t npacked,
-                int32_t n);
+                int32_t n, const failure_note& note = {});
 
 // MXESTIM_1D: estimates x = Q A'y of the leading n unknowns from Q = N^-1,
 // the residual sum of squares (returned in yty), the mean square error of
@@ -104,7 +126,8 @@ void MATAINV_1D(run_context& ctx, std::span<const double> X, std::span<double> Q
 // and aic_global = -999999.
 void MXESTIM_1D(run_context& ctx, std::span<const double> Q, std::span<const double> aty, int32_t nunkn,
                 int32_t npacked, int32_t n, std::span<double> xunkn, double& yty, double& errmsydata,
-                std::span<double> msd_unkn, int32_t nmallobseq, int32_t kfordf, double& aic_global, double deg2rad);
+                std::span<double> msd_unkn, int32_t nmallobseq, int32_t kfordf, double& aic_global, double deg2rad,
+                const failure_note& note = {});
 
 // OUT_RTRI: the failure report of the factor: the call count, the failing
 // row and its pivot on the console and the run log, the diagonal of the
@@ -112,6 +135,6 @@ void MXESTIM_1D(run_context& ctx, std::span<const double> Q, std::span<const dou
 // question "stop stop due to failure in the triangular matrix:".  Returns
 // after "co"; otherwise throws planned_stop.
 void OUT_RTRI(run_context& ctx, const rtri_layout& layout, int32_t npacked, std::span<const double> R,
-              int32_t nm_calls_invmat, int32_t jwxxill);
+              int32_t nm_calls_invmat, int32_t jwxxill, const failure_note& note = {});
 
 }  // namespace qor

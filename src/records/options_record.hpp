@@ -287,4 +287,19 @@ inline option_state::option_state() {
   nm_channels_file.fill(1);
 }
 
+// The control word of the option code `code` as the control-word list of
+// the run holds it (upper case, with its colon), for messages about an
+// option value; "option code N:" when the list has no word for the code.
+inline std::string control_word_of(const option_state& st, int32_t code) {
+  for (int32_t k = 0; k < st.nmoptions && k < static_cast<int32_t>(st.code_table.size()); ++k) {
+    if (st.code_table[static_cast<std::size_t>(k)] != code) continue;
+    const std::string& w = st.word_table[static_cast<std::size_t>(k)];
+    const std::size_t colon = w.find(':');
+    const std::size_t begin = w.find_first_not_of(' ');
+    if (begin != std::string::npos && colon != std::string::npos && colon >= begin)
+      return w.substr(begin, colon - begin + 1);
+  }
+  return "option code " + std::to_string(code) + ":";
+}
+
 }  // namespace qor

@@ -22,4 +22,14 @@ class io_error : public std::runtime_error {
   explicit io_error(const std::string& what) : std::runtime_error(what) {}
 };
 
+// An option value that the run cannot be done with, found only once the
+// data or the analysis set-up show it (a time lag longer than the blocks of
+// data, a zero-line segment without enough windows): an error of the input
+// like io_error; the main program prints the message, which names the
+// option and its value, closes every file and exits non-zero.
+class option_error : public std::runtime_error {
+ public:
+  explicit option_error(const std::string& what) : std::runtime_error(what) {}
+};
+
 }  // namespace qor

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -369,9 +370,35 @@ TEST(MergeFiles, TimeLagLongerThanEveryBlock) {
   st.rec.nlag_channel2 = -2147483647 - 1;
   data_series ds = series_for(st);
   file_arrays fa = hourly(30, 2, {{1, 30}});
-  MERGE_DATA_FILE(run.ctx(), st, ds, fa, 1);
+  // No datum is left: the lag is named with the longest block of the file.
+  try {
+    MERGE_DATA_FILE(run.ctx(), st, ds, fa, 1);
+    ADD_FAILURE() << "the lag that leaves no datum is not refused";
+  } catch (const option_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "the time lag of channel slot 2 (option code 85: -2147483648 samples) is not shorter than the longest "
+              "block of data file a.dat (30 data): no datum is left for the analysis");
+  }
   EXPECT_EQ(merged_blocks(ds), (blocks{}));
   EXPECT_EQ(ds.nmdata_all, 0);
+}
+
+// A lag as long as the block leaves no datum; one shorter keeps one.
+TEST(MergeFiles, TimeLagOfTheBlockLengthLeavesNoDatum) {
+  for (const int32_t lag : {30, -30, 29, -29}) {
+    SCOPED_TRACE(lag);
+    logged run;
+    option_state st = options(1, 2);
+    st.rec.nlag_channel2 = lag;
+    data_series ds = series_for(st);
+    file_arrays fa = hourly(30, 2, {{1, 30}});
+    if (std::abs(lag) == 30) {
+      EXPECT_THROW(MERGE_DATA_FILE(run.ctx(), st, ds, fa, 1), option_error);
+    } else {
+      MERGE_DATA_FILE(run.ctx(), st, ds, fa, 1);
+      EXPECT_EQ(merged_blocks(ds), (blocks{{1, 1}}));
+    }
+  }
 }
 
 TEST(MergeFiles, TimeLagOnTheSecondFileRepacksOnlyItsBlocks) {

@@ -203,14 +203,14 @@ const option_case cases[] = {
        EXPECT_EQ(s.com.nr_species_shallow_min, 2);
        EXPECT_EQ(s.com.nr_species_shallow_max, 4);
      }},
-    {"69 added groups", {{69, "M2X 28.98"}, {69, "NEWA 2 CPD"}, {69, "NEWB 12 PER"}}, "\n\n\n",
+    {"69 added groups", {{69, "M2X 28.98"}, {69, "NEWA 2 CPD"}, {69, "NEWB 8 PER"}}, "\n\n\n",
      [](const option_state& s) {
        EXPECT_EQ(s.com.nm_added_groups, 3);
        EXPECT_EQ(s.com.name_added_groups[0], "M2X ");
        EXPECT_EQ(s.com.wangv_added_groups[0], 28.98);
        EXPECT_EQ(s.com.name_added_groups[1], "NEWA");
        EXPECT_EQ(s.com.wangv_added_groups[1], 30.0);
-       EXPECT_EQ(s.com.wangv_added_groups[2], 30.0);
+       EXPECT_EQ(s.com.wangv_added_groups[2], 45.0);
      }},
     {"81 regression channels numbered per file", {{81, "2 3"}, {81, "4", 2}}, "",
      [](const option_state& s) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "option_test_support.hpp"
 #include "shared/errors.hpp"
@@ -40,6 +42,20 @@ std::string times(const std::string& s, int n) {
   return r;
 }
 
+// n added groups "XX" at the speeds 1, 2, .. n deg/h (two groups at one
+// speed are refused).
+std::vector<fill> distinct_added_groups(int n) {
+  static std::vector<std::string> texts;
+  texts.clear();
+  texts.reserve(static_cast<std::size_t>(n));  // the fills point into the texts
+  std::vector<fill> v;
+  for (int k = 1; k <= n; ++k) {
+    texts.push_back("XX " + std::to_string(k));
+    v.push_back({69, texts.back().c_str()});
+  }
+  return v;
+}
+
 const limit_case cases[] = {
     {"14 test waves past 20", {{14, "10 1", 20}}, "", {14, "20 1"}, "co\n",
      " no more then 20 added artificial waves!\n" + stop_ask,
@@ -50,7 +66,7 @@ const limit_case cases[] = {
     {"14 period of 0 hours", {}, "", {14, "0 PER"}, "\n",
      " option code  14: a period of 0 hours has no speed, the line is dropped\n" + ask,
      [](const option_state& s) { EXPECT_EQ(s.rec.nm_artif_w, 0); }},
-    {"69 added groups past 150", {{69, "XX 1", 150}}, times("\n", 150), {69, "YY 2"}, "co\n",
+    {"69 added groups past 150", distinct_added_groups(150), times("\n", 150), {69, "YY 151"}, "co\n",
      " no more than 150 added groups!\n" + stop_ask,
      [](const option_state& s) {
        EXPECT_EQ(s.com.nm_added_groups, 150);

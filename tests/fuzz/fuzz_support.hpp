@@ -108,7 +108,8 @@ struct fuzz_run {
                   clock_seam{[] { return 1000.0; }, [] { return local_time{2026, 12, 14, 9, 5, 7, 0}; }}};
 };
 
-// Runs one stage: its planned ends and run-time errors of input end it.
+// Runs one stage: its planned ends, run-time errors of input and option
+// values refused once the data show them end it.
 template <class F>
 bool designed(F&& stage) {
   try {
@@ -116,6 +117,7 @@ bool designed(F&& stage) {
     return true;
   } catch (const planned_stop&) {
   } catch (const io_error&) {
+  } catch (const option_error&) {
   }
   return false;
 }
