@@ -172,7 +172,7 @@ void code_28(args& a) { a.rec.nr_badint_level = a.i(1); }
 // samples of the windows).
 void code_42(args& a) {
   if (!integer_within(a, 1, 0, std::numeric_limits<int32_t>::max())) {
-    refuse_value(a, "the degree " + number_text(a.x(1)) + " of the drift polynomial is outside 0 to " +
+    refuse_value(a, "the degree " + a.typed(1) + " of the drift polynomial is outside 0 to " +
                         std::to_string(std::numeric_limits<int32_t>::max()));
     return;
   }
@@ -238,7 +238,7 @@ void code_139(args& a) {
 void code_141(args& a) {
   if (!integer_within(a, 1, 0, std::numeric_limits<int32_t>::max() - 1)) {
     const bool below = a.x(1) < 0.0;
-    refuse_value(a, "the degree " + number_text(a.x(1)) + (below ? " is below 0" : " has no place for its terms"));
+    refuse_value(a, "the degree " + a.typed(1) + (below ? " is below 0" : " has no place for its terms"));
     return;
   }
   a.com.nm_zpolyn = a.i(1) + 1;  // degree of the Z polynomial plus one
@@ -324,7 +324,7 @@ void code_7(args& a) {
     return;
   }
   if (!(std::fabs(a.x(1)) < 2147483648.0)) {
-    refuse_value(a, "the column " + number_text(a.x(1)) + " is no column number");
+    refuse_value(a, "the column " + a.typed(1) + " is no column number");
     return;
   }
   for (int k = 1; k <= a.n(); ++k) a.rec.channel_combination[at(k)] = a.x(k);
@@ -462,7 +462,7 @@ void code_24(args& a) {
 // number beyond the integer range is refused too.
 void code_3(args& a) {
   if (!(a.x(1) >= 1.0 && a.x(1) <= lim::data_per_series)) {
-    refuse(a.ctx, code_text(a.ln.code) + " nmdata_max " + number_text(a.x(1)) + " is outside 1 to " +
+    refuse(a.ctx, code_text(a.ln.code) + " nmdata_max " + a.typed(1) + " is outside 1 to " +
                       std::to_string(lim::data_per_series) + " (20 files of 1000000 data), the line is dropped");
     return;
   }
@@ -600,7 +600,7 @@ void all_bands_in_group_1(common_options& c) {
 // values have no columns in the observation equations.
 void code_82(args& a) {
   if (!integer_within(a, 1, 0, 4)) {
-    refuse_value(a, "the regression switch " + number_text(a.x(1)) + " is none of 0 to 4");
+    refuse_value(a, "the regression switch " + a.typed(1) + " is none of 0 to 4");
     return;
   }
   a.rec.ind_regression = a.i(1);
