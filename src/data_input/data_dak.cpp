@@ -214,6 +214,10 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     const std::size_t n15 = std::min<std::size_t>(rec.size(), 15);
     date_text.assign(rec.substr(0, n15));
     date_text.append(15 - n15, ' ');  // a short record reads as blanks past its end
+    // The value fields of 10 columns from column 16 that hold text.
+    const std::size_t last = rec.find_last_not_of(" \t");
+    if (last != std::string_view::npos && last >= 15)
+      fa.nm_columns_held = std::max(fa.nm_columns_held, static_cast<int32_t>((last - 15) / 10 + 1));
     for (int32_t c = 0; c < ncol; ++c) {
       const std::size_t from = 15 + 10 * static_cast<std::size_t>(c);
       const std::string_view field = from < rec.size() ? rec.substr(from, 10) : std::string_view();

@@ -30,6 +30,10 @@ struct file_arrays {
   std::vector<int32_t> block_table;  // (2, nmblocks_dim): first and last datum of each block
   int32_t nmdata_file = 0;           // data stored
   int32_t nmblocks_file = 0;         // blocks stored
+  // Columns the file itself holds: the last value field with text in any of
+  // its data records (a reader of fixed fields reads a field past the end
+  // of a record as 0); -1 when the reader does not tell.
+  int32_t nm_columns_held = -1;
 
   file_arrays() = default;
   file_arrays(int32_t nmdata, int32_t ncolumns, int32_t nmblocks) { allocate(nmdata, ncolumns, nmblocks); }
@@ -47,6 +51,7 @@ struct file_arrays {
                    "block_table, the blocks of one data file");
     nmdata_file = 0;
     nmblocks_file = 0;
+    nm_columns_held = -1;
   }
   // Frees the storage (after the file has been merged).
   void release() {

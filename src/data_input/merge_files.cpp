@@ -16,6 +16,7 @@
 #include "shared/files.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
+#include "shared/text.hpp"
 
 namespace qor {
 
@@ -145,6 +146,21 @@ void check_file(run_context& ctx, const option_state& st, const data_series& ds,
                                " of the file");
     }
   }
+  // A column the reader read but the file does not have (every record
+  // ends before it): its values would all be 0, unless the channel
+  // combination fills it.
+  if (fa.nm_columns_held >= 0) {
+    for (int32_t k = 1; k <= ds.nm_channels; ++k) {
+      const int32_t c = rec.channel(k, f);
+      if (c > fa.nm_columns_held && c != combination_target(rec)) {  // the combination fills its target
+        stop_data_input(ctx, std::string(" ") + (k == 1 ? ">D-CHANNEL:" : ">MCH-CHANNELS:") + " " +
+                                 std::to_string(c) + " names column " + std::to_string(c) +
+                                 " of data file " + name + ", whose records hold " +
+                                 std::to_string(fa.nm_columns_held) + " value column" +
+                                 (fa.nm_columns_held == 1 ? "" : "s"));
+      }
+    }
+  }
   for (int32_t k = 1; k <= ds.nm_z_dim; ++k) {
     const int32_t c = st.com.z_channel(k, f);
     if (c < 1 || c > fa.nm_columns) {
@@ -269,6 +285,15 @@ void check_time_order(run_context& ctx, const options_record& rec, const data_se
   }
 }
 
+// A channel value that the single precision of the series does not hold
+// (a datum scaled by a factor of 1e40) is no datum, as a value read as Inf
+// is not: the run ends with the file, the column, the epoch and the value.
+[[noreturn]] void refuse_beyond_series(double v, int32_t column, double thr, const std::string& name) {
+  throw io_error("data file " + name + ": the value of column " + std::to_string(column) + " at " + epoch_text(thr) +
+                 " is " + number_text(v) + " after its corrections, beyond the single precision of the series,"
+                 " not a number the analysis can use");
+}
+
 // Steps 2 to 6 of file f, whose data go (or went) to the series after the
 // data merged before.
 void merge_steps(run_context& ctx, option_state& st, data_series& ds, const file_to_merge& m, int32_t f,
@@ -330,6 +355,10 @@ void merge_steps(run_context& ctx, option_state& st, data_series& ds, const file
       // Slot 2 is scaled in double from its single-precision value.
       if (ds.nm_channels > 1) ds.y(i, 2) = static_cast<float>(static_cast<double>(ds.y(i, 2)) * factor2);
       for (int32_t k = 1; k <= ds.nm_z_dim; ++k) ds.z(k, i) = static_cast<float>(fa.value(j, com.z_channel(k, f)));
+      for (int32_t k = 1; k <= ds.nm_channels; ++k)
+        if (std::isinf(ds.y(i, k))) [[unlikely]]
+          refuse_beyond_series(fa.value(j, rec.channel(k, f)) * (k == 2 ? factor2 : 1.0), rec.channel(k, f), fa.thr(j),
+                               name);
     }
   }
   ds.nmdata_all = m0 + m.nmdata_file;
@@ -418,6 +447,30 @@ void MERGE_END(run_context& ctx, option_state& st, data_series& ds) {
   for (int32_t j = 1; j <= com.nmjumps_2; ++j) {
     double& t = com.thr_jumps[static_cast<std::size_t>(j)];
     if (IGELE(t, t_not_set) <= 0) t = absolute(t, com.t_origin);
+  }
+  // A jump at the first datum or before it, or at the last or after it,
+  // leaves one segment of the zero line without data (the normal equations
+  // are then singular): it is told and left out.
+  const double first = ds.thr(1), last = ds.thr(n);
+  int32_t kept = 0;
+  for (int32_t j = 1; j <= com.nmjumps_2; ++j) {
+    const double t = com.thr_jumps[static_cast<std::size_t>(j)];
+    const bool before = IGELE(t, first) <= 0, after = IGELE(t, last) >= 0;
+    if (before || after) {
+      console_and_log(ctx, " the jump " + std::to_string(j) + " of >Z-JUMP: at " + epoch_text(t) + " lies " +
+                               (before ? "at or before the first datum of the record, " + epoch_text(first)
+                                       : "at or after the last datum of the record, " + epoch_text(last)) +
+                               ": the jump is left out");
+      STG(ctx, ":");
+      continue;
+    }
+    com.thr_jumps[static_cast<std::size_t>(++kept)] = t;
+  }
+  if (kept != com.nmjumps_2) {
+    com.nmjumps_2 = kept;
+    // One segment more than jumps, as the option reader set them.
+    if (com.nm_zpol_segments > 1) com.nm_zpol_segments = kept + 1;
+    if (com.nm_zfreq_segments > 1) com.nm_zfreq_segments = kept + 1;
   }
   com.thr_jumps[static_cast<std::size_t>(com.nmjumps_2 + 1)] = ds.thr(n);
 }

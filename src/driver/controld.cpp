@@ -161,6 +161,14 @@ bool read_option_line(run_context& ctx, option_state& st, const option_dispatch&
 
   std::string text = ctx.in.line;
   if (text[0] == '*' || text.find('>') == std::string::npos) return true;
+  if (ctx.in.record_columns > input_line_area::line_length) {
+    // The columns past those kept are lost, a number across the cut loses
+    // its tail: the line is not read at all.
+    refuse_option_line(ctx, unit, 0,
+                       "the line runs to column " + std::to_string(ctx.in.record_columns) + ", past the " +
+                           std::to_string(input_line_area::line_length) + " columns a line keeps");
+    return true;
+  }
   int n = 129;
   LETTERS(text, n);
 
@@ -194,9 +202,31 @@ bool read_option_line(run_context& ctx, option_state& st, const option_dispatch&
   }
   argument = pad(argument, input_line_area::line_length);
 
+  // The code of a word-form line (the word table is searched once).
+  const int32_t word_k = numeric ? 0 : find_control_word(st, std::string_view(text).substr(0, q - 1));
+  const int32_t code_found = numeric ? code_numeric : word_k > 0 ? st.code_table[static_cast<std::size_t>(word_k - 1)] : 0;
+
+  // Where numbers stand, a number may have an exponent; a value that no
+  // double holds (past its range, INF, NAN) refuses the line.  Texts
+  // (titles, names, units, the format word) are split as typed.
+  const bool text_option = is_text_option(code_found);
   ctx.in.line = argument;
-  INPUT(ctx, 0, ival, rval);
-  if (ctx.in.nm_numbers == 0) {
+  std::string fault;
+  try {
+    INPUT(ctx, 0, ival, rval, text_option ? number_syntax::plain : number_syntax::with_exponent);
+  } catch (const number_past_range& e) {
+    fault = e.fault;
+  }
+  if (fault.empty() && !text_option) {
+    for (int32_t w = 0; w < ctx.in.nm_words; ++w) {
+      const std::string_view word = rtrim(ctx.in.words[static_cast<std::size_t>(w)]);
+      if (is_non_finite_word(word)) {
+        fault = "the value \"" + std::string(word) + "\" is not a finite number";
+        break;
+      }
+    }
+  }
+  if (fault.empty() && ctx.in.nm_numbers == 0) {
     if (ctx.in.nm_words == 0) return true;
     // A switch given as a word: YES is 1, anything else 0.
     ival = contains(argument, "YES") ? 1 : 0;
@@ -206,16 +236,10 @@ bool read_option_line(run_context& ctx, option_state& st, const option_dispatch&
     ctx.in.rval[0] = 0.0;
   }
 
-  int32_t code = 0;
-  if (numeric) {
-    code = code_numeric;
-  } else {
-    const int32_t k = find_control_word(st, std::string_view(text).substr(0, q - 1));
-    if (k > 0) {
-      code = st.code_table[static_cast<std::size_t>(k - 1)];
-      if (code == 0) code = -1;  // a word listed with the number 8000 is no valid code
-      WRITE(ctx, 7, f_echo, typed, argument.substr(0, 30));
-    }
+  int32_t code = code_found;
+  if (!numeric && word_k > 0) {
+    if (code == 0) code = -1;  // a word listed with the number 8000 is no valid code
+    WRITE(ctx, 7, f_echo, typed, argument.substr(0, 30));
   }
   if (code == 0) {
     for (const int32_t u : {6, 7}) WRITE(ctx, u, f_missing, " cw option:", typed.substr(0, 60), " does not exist");
@@ -229,6 +253,11 @@ bool read_option_line(run_context& ctx, option_state& st, const option_dispatch&
   }
   if (!dispatch.has_handler(code)) {
     STG(ctx, "something wrong 8000:");
+    return true;
+  }
+
+  if (!fault.empty()) {
+    refuse_option_line(ctx, unit, code, fault);
     return true;
   }
 

@@ -39,6 +39,12 @@ namespace {
 
 namespace lim = opt_limits;
 
+// The k-th number of the line is read as an integer but lies outside the
+// 32-bit integers: the handler is left and the line refused.
+struct integer_outside {
+  int k;
+};
+
 // The values a handler works with.
 struct args {
   run_context& ctx;
@@ -48,7 +54,20 @@ struct args {
   common_options& com;
 
   int32_t n() const { return ctx.in.nm_numbers; }
-  int32_t i(int k) const { return ctx.in.ival[static_cast<std::size_t>(k - 1)]; }
+  // An integer that a 32-bit integer does not hold throws integer_outside
+  // (its integer form would read as 0).  Handlers read their integers
+  // before they store anything, so a refused line leaves no trace.
+  int32_t i(int k) const {
+    if (k <= n()) {
+      const double t = std::trunc(x(k));
+      if (!(t >= static_cast<double>(std::numeric_limits<int32_t>::min()) &&
+            t <= static_cast<double>(std::numeric_limits<int32_t>::max())))
+        throw integer_outside{k};
+    }
+    return ctx.in.ival[static_cast<std::size_t>(k - 1)];
+  }
+  // The k-th number as it was typed.
+  std::string typed(int k) const { return std::string(ctx.in.typed_number(k)); }
   double x(int k) const { return ctx.in.rval[static_cast<std::size_t>(k - 1)]; }
   // w(1) is the copied first word, w(k) the k-th word of the argument text.
   const std::string& w(int k) const { return k == 1 ? ln.first_word : ctx.in.words[static_cast<std::size_t>(k - 1)]; }
@@ -82,14 +101,7 @@ std::string code_text(int32_t code) {
 // 32-bit range, a count of hours that would overflow): the reason with the
 // option file, the line and the option code, then the question; the line is
 // dropped.
-void refuse_value(args& a, const std::string& why) {
-  std::string where;
-  if (a.ctx.has_unit(a.ln.unit)) {
-    unit_file& file = a.ctx.file(a.ln.unit);
-    where = " " + file.name() + ", line " + std::to_string(file.record_number()) + ",";
-  }
-  refuse(a.ctx, where + code_text(a.ln.code) + " " + why + ", the line is dropped");
-}
+void refuse_value(args& a, const std::string& why) { refuse_option_line(a.ctx, a.ln.unit, a.ln.code, why); }
 
 // A sum of option integers that must stay within the 32-bit integers.
 bool fits_int32(int64_t v) {
@@ -105,6 +117,8 @@ bool integer_within(const args& a, int k, int32_t lo, int32_t hi) {
 // The epoch of the argument text; false (after a message and the question)
 // when its date lies outside the calendar.
 bool epoch_of_line(args& a, double& thr) {
+  if (a.n() >= 2)
+    for (int k = 1; k <= std::min(4, a.n()); ++k) a.i(k);  // year, month, day, hour
   try {
     TEPOCH(a.ctx, thr, a.w(1));
     return true;
@@ -159,7 +173,7 @@ void code_28(args& a) { a.rec.nr_badint_level = a.i(1); }
 // samples of the windows).
 void code_42(args& a) {
   if (!integer_within(a, 1, 0, std::numeric_limits<int32_t>::max())) {
-    refuse_value(a, "the degree " + number_text(a.x(1)) + " of the drift polynomial is outside 0 to " +
+    refuse_value(a, "the degree " + a.typed(1) + " of the drift polynomial is outside 0 to " +
                         std::to_string(std::numeric_limits<int32_t>::max()));
     return;
   }
@@ -169,8 +183,9 @@ void code_47_48(args& a) { a.rec.ind_filt_inversion = a.i(1); }
 // 61 LP, 62 D and SD, 63 TD, 64 QD, 65 HF, 66 POT3, 67 POT4.
 void code_61_67(args& a) { a.rec.variants_grouping[static_cast<std::size_t>(a.ln.code - 61)] = a.i(1); }
 void code_68(args& a) {
-  a.com.nr_species_shallow_min = a.i(1);
-  a.com.nr_species_shallow_max = a.i(2);
+  const int32_t lo = a.i(1), hi = a.i(2);
+  a.com.nr_species_shallow_min = lo;
+  a.com.nr_species_shallow_max = hi;
 }
 void code_84(args& a) { a.rec.factor_file[at(a.f())] = a.x(1); }
 void code_85(args& a) { a.rec.nlag_channel2 = a.i(1); }
@@ -179,6 +194,7 @@ void code_88(args& a) {
 }
 void code_103(args& a) { a.rec.ind_normalization = a.i(1); }
 void code_104(args& a) {
+  for (int k = 1; k <= lim::groups_norm; ++k) a.i(k);
   for (int k = 1; k <= lim::groups_norm; ++k) a.rec.nr_groups_norm[at(k)] = a.i(k);
 }
 void code_107(args& a) { a.rec.nr_species_max = a.i(1); }
@@ -223,7 +239,7 @@ void code_139(args& a) {
 void code_141(args& a) {
   if (!integer_within(a, 1, 0, std::numeric_limits<int32_t>::max() - 1)) {
     const bool below = a.x(1) < 0.0;
-    refuse_value(a, "the degree " + number_text(a.x(1)) + (below ? " is below 0" : " has no place for its terms"));
+    refuse_value(a, "the degree " + a.typed(1) + (below ? " is below 0" : " has no place for its terms"));
     return;
   }
   a.com.nm_zpolyn = a.i(1) + 1;  // degree of the Z polynomial plus one
@@ -231,8 +247,25 @@ void code_141(args& a) {
   a.com.ind_z = 1;
 }
 void code_145(args& a) { a.com.nm_zfreq_segments = 2; }
+// Heights of a station on the ground, in metres: below the deepest
+// borehole (12262 m) and the deepest ocean floor (10935 m), above the
+// highest mountain (8849 m).
+constexpr double height_lowest = -13000.0;
+constexpr double height_highest = 10000.0;
+
 // 153 latitude, 154 height, 155 gravity, 156 azimuth.
-void code_153_156(args& a) { a.rec.station(a.f(), a.ln.code - 151) = a.x(1); }
+void code_153_156(args& a) {
+  if (a.ln.code == 153 && !(a.x(1) >= -90.0 && a.x(1) <= 90.0)) {
+    refuse_value(a, "the latitude " + a.typed(1) + " is outside -90 to 90 degrees");
+    return;
+  }
+  if (a.ln.code == 154 && !(a.x(1) >= height_lowest && a.x(1) <= height_highest)) {
+    refuse_value(a, "the height " + a.typed(1) + " m is outside " + number_text(height_lowest) + " to " +
+                        number_text(height_highest) + " m, where stations on the ground lie");
+    return;
+  }
+  a.rec.station(a.f(), a.ln.code - 151) = a.x(1);
+}
 
 // ---------------------------------------------------------------------------
 // Handlers with rules of their own.
@@ -300,7 +333,7 @@ void code_7(args& a) {
     return;
   }
   if (!(std::fabs(a.x(1)) < 2147483648.0)) {
-    refuse_value(a, "the column " + number_text(a.x(1)) + " is no column number");
+    refuse_value(a, "the column " + a.typed(1) + " is no column number");
     return;
   }
   for (int k = 1; k <= a.n(); ++k) a.rec.channel_combination[at(k)] = a.x(k);
@@ -338,6 +371,7 @@ void code_9(args& a) {
 // Sampling interval and the largest step that is no gap, in minutes (or
 // seconds when w1 starts with SEC); the window variant.
 void code_10(args& a) {
+  a.i(3);
   options_record& r = a.rec;
   const double divisor = starts_with(a.w(1), "SEC") ? 60.0 : 1.0;
   if (a.x(1) > 0.0) r.tstep_min = a.x(1) / divisor;
@@ -431,6 +465,7 @@ void code_23(args& a) {
 }
 
 void code_24(args& a) {
+  for (int k = 1; k <= 4; ++k) a.i(k);
   for (int k = 1; k <= 4; ++k) a.com.moving_elim[at(k)] = a.i(k);
   if (a.com.moving_elim[3] == 0) a.com.moving_elim[3] = a.com.moving_elim[2];
 }
@@ -440,7 +475,7 @@ void code_24(args& a) {
 // number beyond the integer range is refused too.
 void code_3(args& a) {
   if (!(a.x(1) >= 1.0 && a.x(1) <= lim::data_per_series)) {
-    refuse(a.ctx, code_text(a.ln.code) + " nmdata_max " + number_text(a.x(1)) + " is outside 1 to " +
+    refuse(a.ctx, code_text(a.ln.code) + " nmdata_max " + a.typed(1) + " is outside 1 to " +
                       std::to_string(lim::data_per_series) + " (20 files of 1000000 data), the line is dropped");
     return;
   }
@@ -449,11 +484,17 @@ void code_3(args& a) {
 
 // Iterations: the residual files of the passes are numbered with two digits.
 void code_26(args& a) {
+  // A negative count runs no pass at all: no results, no residual file.
+  if (a.x(1) < 0.0) {
+    refuse_value(a, "the number of iterations " + a.typed(1) + " is below 0");
+    return;
+  }
   if (a.x(1) > lim::iterations) {
-    refuse(a.ctx, code_text(a.ln.code) + " " + number_text(a.x(1)) + " iterations are more than " +
+    refuse(a.ctx, code_text(a.ln.code) + " " + a.typed(1) + " iterations are more than " +
                       std::to_string(lim::iterations) + " (residfn_00.dat to residfn_99.dat), the line is dropped");
     return;
   }
+  for (int k = 1; k <= 3; ++k) a.i(k);
   a.rec.nm_iter = a.i(1);
   if (a.n() == 3) {
     a.com.main_elimin_1 = a.i(2);
@@ -464,6 +505,7 @@ void code_26(args& a) {
 
 // Window length and step in hours (every window count divides by them).
 void code_41(args& a) {
+  a.i(3);
   const int32_t length = a.i(1);
   const int32_t shift = a.i(2) == 0 ? length : a.i(2);
   if (length <= 0 || shift < 0) {
@@ -527,11 +569,10 @@ void code_69(args& a) {
     }
     speed = 360.0 / speed;
   }
-  // An argument of words only ("XX 1E32": numbers have no exponent) gives
-  // the number 0 as well.
+  // An argument of words only ("XX") gives the number 0 as well.
   if (speed == 0.0) {
     refuse_value(a, "the speed 0 deg/h is the level of every window, not a wave group (a line without a number "
-                    "gives 0; 1E32 and other numbers with an exponent are words)");
+                    "gives 0)");
     return;
   }
   if (!speed_has_species(speed)) {
@@ -593,7 +634,7 @@ void all_bands_in_group_1(common_options& c) {
 // values have no columns in the observation equations.
 void code_82(args& a) {
   if (!integer_within(a, 1, 0, 4)) {
-    refuse_value(a, "the regression switch " + number_text(a.x(1)) + " is none of 0 to 4");
+    refuse_value(a, "the regression switch " + a.typed(1) + " is none of 0 to 4");
     return;
   }
   a.rec.ind_regression = a.i(1);
@@ -701,6 +742,7 @@ void code_110(args& a) {
 }
 
 void code_113(args& a) {
+  a.i(2);
   a.rec.opt_a35 = a.i(1) == 1 ? 100000 : a.i(1);
   a.rec.opt_a74 = a.i(2);
 }
@@ -822,6 +864,26 @@ void code_137(args& a) {
   a.st.ind_tv_options = 2;
 }
 
+// The day and the hour of the date of the line (its first four numbers)
+// are those of a date: converted back, its hours give the same date.  The
+// calendar counts a day 0 or 32, or an hour 25, on into the days around;
+// here such a date is refused.
+bool date_is_exact(args& a, double thr) {
+  idate6_t typed{a.i(1), a.i(2), a.i(3), a.i(4), 0, 0};
+  idate6_t back{};
+  double t = thr;
+  try {
+    DATEPOCH(1, typed, t);  // the four-digit year of a two-digit one
+    DATEPOCH(0, back, t);
+    if (back[2] == typed[2] && back[3] == typed[3] && back[1] == typed[1]) return true;
+  } catch (const date_range_error&) {
+    // a day or an hour that carries the date out of the calendar
+  }
+  refuse_value(a, "the date " + a.typed(1) + " " + a.typed(2) + " " + a.typed(3) + " " + a.typed(4) +
+                      " has no such day or hour (days 1 to the month's last, hours 0 to 23)");
+  return false;
+}
+
 // A jump of the zero line at an epoch.
 void code_142(args& a) {
   common_options& c = a.com;
@@ -831,6 +893,7 @@ void code_142(args& a) {
   }
   double t = 0.0;
   if (!epoch_of_line(a, t)) return;
+  if (a.n() >= 2 && !date_is_exact(a, t)) return;
   c.ind_z = 1;
   c.nm_zpol_segments = 2;
   c.thr_jumps[static_cast<std::size_t>(++c.nmjumps_2)] = t;
@@ -859,6 +922,8 @@ void code_146(args& a) {
   static const fmt::format name_format("('Z_chann',I2.2,' ')");
   common_options& c = a.com;
   const int f = a.f();
+  a.i(1);
+  a.i(2);
   int32_t& count = a.st.nm_z_channels_file[at(f)];
   if (count >= lim::z_channels) {
     refuse(a.ctx, code_text(a.ln.code) + " no more than 6 Z channels per data file, the line is dropped");
@@ -933,6 +998,8 @@ void code_136(args& a) { TABLE_DKCOR(a.ctx, a.st, a.ln.unit); }
 // question, and after a "co" answer the a priori correction table that
 // follows the line, as code 136 reads it.  A negative step drops the line.
 void code_135(args& a) {
+  a.i(1);
+  a.i(2);
   double step = 1.0;
   if (!prediction_step(a.x(3), a.w(1), step)) {
     refuse(a.ctx, " >PREDICT FROM ALL_TIDES: the step must not be negative, the line is dropped");
@@ -993,6 +1060,19 @@ const std::array<handler, max_code + 1>& handler_table() {
 
 }  // namespace
 
+bool is_text_option(int32_t code) {
+  return code == 2 || code == 8 || code == 102 || code == 115 || code == 151 || code == 157;
+}
+
+void refuse_option_line(run_context& ctx, int32_t unit, int32_t code, const std::string& why) {
+  std::string where;
+  if (ctx.has_unit(unit)) {
+    unit_file& file = ctx.file(unit);
+    where = " " + file.name() + ", line " + std::to_string(file.record_number()) + (code == 0 ? ":" : ",");
+  }
+  refuse(ctx, where + (code == 0 ? std::string() : code_text(code)) + " " + why + ", the line is dropped");
+}
+
 bool has_option_handler(int32_t code) {
   return code >= 1 && code <= max_code && handler_table()[static_cast<std::size_t>(code)] != nullptr;
 }
@@ -1003,7 +1083,13 @@ void OPTION_HANDLER(run_context& ctx, option_state& st, const option_line& line)
     throw std::invalid_argument("OPTION_HANDLER: data file index " + std::to_string(line.file_index) +
                                 " is outside 1 to 20");
   args a{ctx, st, line, st.rec, st.com};
-  handler_table()[static_cast<std::size_t>(line.code)](a);
+  try {
+    handler_table()[static_cast<std::size_t>(line.code)](a);
+  } catch (const integer_outside& e) {
+    refuse_value(a, "the integer " + a.typed(e.k) + " is outside " +
+                        std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
+                        std::to_string(std::numeric_limits<int32_t>::max()));
+  }
 }
 
 }  // namespace qor

@@ -37,6 +37,16 @@ bool has_option_handler(int32_t code);
 // Runs the handler of line.code; a code without a handler does nothing.
 void OPTION_HANDLER(run_context& ctx, option_state& st, const option_line& line);
 
+// True for the options whose argument is text (the format word, a unit, a
+// tide name, the title, a comment line, the data kind): their numbers are
+// read without exponents, and words such as INF stay words.
+bool is_text_option(int32_t code);
+
+// A refused option line: " <file>, line <n>, option code <c>: <why>, the
+// line is dropped" (the code left out when it is 0) on the console and in
+// the run log, then the continue/stop question.  The caller drops the line.
+void refuse_option_line(run_context& ctx, int32_t unit, int32_t code, const std::string& why);
+
 // The epoch of the current argument text (ctx.in): one number x gives the
 // relative epoch -9.0e9 - h with h = x hours, days when `word` contains
 // "DAY" or "day", years of 8766 hours when it contains "YEAR"; two or more

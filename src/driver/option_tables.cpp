@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "driver/option_codes.hpp"
 #include "shared/calendar.hpp"
 #include "shared/input.hpp"
 #include "shared/io.hpp"
@@ -40,10 +41,18 @@ struct row {
 
 // Reads the next line of the table into ctx.in; false at the end of the file
 // and at a line starting with "end" (in lower case: rows keep their case).
+// A row that runs past the 130 columns kept (a number across the cut would
+// lose its tail) is told, with its file and line, and left out.
 bool next_line(run_context& ctx, int32_t unit) {
-  const int32_t first = INPUT(ctx, unit);
-  if (first == end_of_input && ctx.in.nm_numbers == 0) return false;
-  return !starts_with(ctx.in.line, "end");
+  for (;;) {
+    const int32_t first = INPUT(ctx, unit);
+    if (first == end_of_input && ctx.in.nm_numbers == 0) return false;
+    if (starts_with(ctx.in.line, "end")) return false;
+    if (ctx.in.record_columns <= input_line_area::line_length) return true;
+    refuse_option_line(ctx, unit, 0,
+                       "the table row runs to column " + std::to_string(ctx.in.record_columns) + ", past the " +
+                           std::to_string(input_line_area::line_length) + " columns a line keeps");
+  }
 }
 
 void check_unit(int32_t unit, const char* who) {

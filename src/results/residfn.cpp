@@ -362,7 +362,11 @@ void RESIDFN(run_context& ctx, option_state& st, const data_series& ds, const an
       for (int32_t bb = 1; bb <= nmbands; ++bb) {
         const int32_t j = 2 * bb - 1;
         const float rj = rs.resid(j, w), rj1 = rs.resid(j + 1, w);
-        const float r = std::sqrt(rj * rj + rj1 * rj1);
+        float r = std::sqrt(rj * rj + rj1 * rj1);
+        // Residuals above 1.8e19 (data scaled by a large factor) overflow
+        // their squares in single precision; their amplitude does not.
+        if (std::isinf(r) && std::isfinite(rj) && std::isfinite(rj1)) [[unlikely]]
+          r = static_cast<float>(std::hypot(static_cast<double>(rj), static_cast<double>(rj1)));
         if (test_windows && flag(w) == 0 && band_tested(band_freq(bb), com.main_elimin_1, com.main_elimin_2) &&
             amplitude_is_bad(r, ssq_filt[static_cast<std::size_t>(j)]))
           flag(w) = pass + 1;

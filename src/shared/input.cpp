@@ -2,7 +2,9 @@
 
 #include "shared/input.hpp"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -29,6 +31,34 @@ bool is_numeric(std::string_view tok) {
     return false;
   }
   return true;
+}
+
+// A number written with an exponent, as the option reader takes it: a
+// mantissa of digits with at most one point (at least one digit), E or D,
+// an optional sign and the digits of the exponent ("4.86E1", "-1D-3").
+bool is_exponent_number(std::string_view tok) {
+  const std::size_t e = tok.find_first_of("EeDd");
+  if (e == std::string_view::npos || e == 0 || e + 1 >= tok.size()) return false;
+  std::string_view mantissa = tok.substr(0, e);
+  std::string_view exponent = tok.substr(e + 1);
+  if (mantissa[0] == '+' || mantissa[0] == '-') mantissa.remove_prefix(1);
+  if (mantissa.find_first_of("0123456789") == std::string_view::npos) return false;
+  if (mantissa.find_first_not_of("0123456789.") != std::string_view::npos) return false;
+  if (mantissa.find('.') != mantissa.rfind('.')) return false;
+  if (exponent[0] == '+' || exponent[0] == '-') exponent.remove_prefix(1);
+  return !exponent.empty() && exponent.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The value of a number with an exponent; false when it lies past the range
+// of a double (a value below the smallest double is 0 or that small value).
+bool exponent_value(std::string_view tok, double& v) {
+  std::string text(tok);
+  for (char& c : text)
+    if (c == 'D' || c == 'd') c = 'E';
+  errno = 0;
+  char* end = nullptr;
+  v = std::strtod(text.c_str(), &end);
+  return !(errno == ERANGE && std::fabs(v) > 1.0);
 }
 
 // The value of a numeric token; false when it lies past the range of a
@@ -58,6 +88,7 @@ bool numeric_value(std::string_view tok, double& v) {
 // What is wrong with a numeric token past the range of a double; a long
 // token is shown by its first digits.
 std::string past_range_fault(std::string_view tok) {
+  if (is_exponent_number(tok)) return "the number \"" + std::string(tok.substr(0, 40)) + "\" lies past the range of a double";
   const std::size_t point = tok.find('.');
   const std::size_t before = (point == std::string_view::npos ? tok.size() : point) -
                              (tok[0] == '+' || tok[0] == '-' ? 1 : 0);
@@ -86,7 +117,7 @@ void for_each_token(std::string_view line, F&& take) {
 
 }  // namespace
 
-void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_first) {
+void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_first, number_syntax syntax) {
   input_line_area& a = ctx.in;
   a.nm_numbers = 0;
   a.nm_words = 0;
@@ -97,6 +128,9 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
   a.wordlen.fill(0);
   a.ival.fill(0);
   a.rval.fill(0.0);
+  a.number_column.fill(0);
+  a.number_length.fill(0);
+  a.record_columns = 0;
 
   if (unit != 0) {
     for (;;) {
@@ -106,6 +140,14 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
         ival_first = end_of_input;
         return;
       }
+      const std::size_t last = a.line.find_last_not_of(' ');
+      a.record_columns = last == std::string::npos ? 0 : static_cast<int32_t>(last + 1);
+      // An answer typed past the columns kept would lose its tail (a
+      // number cut short): the keyboard has no file to drop a line of.
+      if (unit == 5 && a.record_columns > input_line_area::line_length) [[unlikely]]
+        throw io_error("keyboard, line " + std::to_string(ctx.keyboard_lines) + ": the answer runs to column " +
+                       std::to_string(a.record_columns) + ", past the " +
+                       std::to_string(input_line_area::line_length) + " columns a line keeps");
       a.line.resize(input_line_area::line_length, ' ');
       if (a.line.find_first_not_of(' ') == std::string::npos) return;
       if (a.line[0] == '*' && a.line[1] == '*') return;
@@ -114,11 +156,13 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
     }
   }
 
-  for_each_token(a.line, [&](std::string_view tok) {
-    if (is_numeric(tok)) {
+  const std::string_view whole = a.line;
+  for_each_token(whole, [&](std::string_view tok) {
+    const bool exponent = syntax == number_syntax::with_exponent && is_exponent_number(tok);
+    if (exponent || is_numeric(tok)) {
       if (a.nm_numbers >= input_line_area::max_items) return true;  // further numbers are ignored
       double v = 0.0;
-      if (!numeric_value(tok, v)) [[unlikely]] {
+      if (!(exponent ? exponent_value(tok, v) : numeric_value(tok, v))) [[unlikely]] {
         const std::string fault = past_range_fault(tok);
         if (unit == 0) throw number_past_range(fault, fault);
         // A line read here holds 130 characters, fewer digits than a double
@@ -130,6 +174,8 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
                                 fault);
       }
       a.rval[a.nm_numbers] = v;
+      a.number_column[a.nm_numbers] = static_cast<int32_t>(tok.data() - whole.data());
+      a.number_length[a.nm_numbers] = static_cast<int32_t>(tok.size());
       const double t = std::trunc(v);
       // The integer form only for values a 32-bit integer holds.
       a.ival[a.nm_numbers] = t >= static_cast<double>(std::numeric_limits<int32_t>::min()) &&
@@ -150,6 +196,14 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
   });
   ival_first = a.ival[0];
   rval_first = a.rval[0];
+}
+
+bool is_non_finite_word(std::string_view tok) {
+  if (!tok.empty() && (tok[0] == '+' || tok[0] == '-')) tok.remove_prefix(1);
+  std::string up(tok.substr(0, 9));
+  for (char& c : up)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return up == "INF" || up == "INFINITY" || up.starts_with("NAN");
 }
 
 int32_t INPUT(run_context& ctx, int32_t unit) {

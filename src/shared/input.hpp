@@ -25,13 +25,24 @@ class number_past_range : public io_error {
   std::string fault;  // 'the number "999..." (309 digits before its point) lies past the range of a double'
 };
 
+// How INPUT reads numbers: plain ones only (the tokens of digits, sign and
+// point; "1e5" is a word), or also those with an exponent ("4.86E1",
+// "1D-3"), as the option reader takes them where numbers stand.
+enum class number_syntax { plain, with_exponent };
+
 // unit 0: splits the text now in ctx.in.line without reading; 5: reads a
 // line from the keyboard; other: reads a line from that unit.  ival_first is
 // ival(1) (end_of_input at the end of a file), rval_first rval(1).  A number
 // past the range of a double throws number_past_range.
-void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_first);
+void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_first,
+           number_syntax syntax = number_syntax::plain);
 // The same, returning ival_first.
 int32_t INPUT(run_context& ctx, int32_t unit);
+
+// A word that a number reader of another language would take for a value
+// that is not finite: INF, INFINITY or NAN (any case, with a sign or not;
+// NAN also followed by more characters, as NAN(...)).
+bool is_non_finite_word(std::string_view tok);
 
 // The first word of `text`, split as INPUT splits a line, that stands before
 // a number of the text (so that a value written as "x140.000" would let the

@@ -16,6 +16,14 @@ namespace qor {
 
 input_line_area::input_line_area() { words.fill(std::string(word_length, ' ')); }
 
+std::string_view input_line_area::typed_number(int k) const {
+  if (k < 1 || k > nm_numbers) return {};
+  const auto at = static_cast<std::size_t>(number_column[static_cast<std::size_t>(k - 1)]);
+  const auto len = static_cast<std::size_t>(number_length[static_cast<std::size_t>(k - 1)]);
+  if (at >= line.size()) return {};
+  return std::string_view(line).substr(at, len);
+}
+
 clock_seam system_clock_seam() {
   clock_seam c;
   c.seconds = [] {

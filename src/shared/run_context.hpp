@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "shared/random.hpp"
 
@@ -46,6 +47,15 @@ struct input_line_area {
   std::string line = std::string(line_length, ' ');   // text130
   std::string word1 = std::string(word_length, ' ');  // text40
   std::array<std::string, max_items> words;            // text40 each
+  // Where each number stands in `line` (0-based column and length), so that
+  // a message can show it as it was typed.
+  std::array<int32_t, max_items> number_column{};
+  std::array<int32_t, max_items> number_length{};
+  // Columns of text of the record last read from a unit (up to its last
+  // non-blank character, also past the 130 kept); 0 for a split in place.
+  int32_t record_columns = 0;
+  // The k-th number (1-based) as it stands in `line`.
+  std::string_view typed_number(int k) const;
   input_line_area();
 };
 

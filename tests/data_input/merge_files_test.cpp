@@ -494,10 +494,13 @@ TEST(MergeEnd, JumpTableEnds) {
     option_state st = options(1, 1);
     st.com.t_origin = h0;
     st.com.nmjumps_2 = r.nmjumps;
-    for (int32_t j = 1; j <= std::min(r.nmjumps, 20); ++j) st.com.thr_jumps[static_cast<std::size_t>(j)] = h0 + j;
-    data_series ds = series_for(st, 10);
-    ds.nmdata_all = 10;
-    for (int32_t i = 1; i <= 10; ++i) ds.thr(i) = h0 + i;
+    // Jumps between the first and the last datum (one at an end of the
+    // record or beyond would be left out after a question).
+    for (int32_t j = 1; j <= std::min(r.nmjumps, 20); ++j)
+      st.com.thr_jumps[static_cast<std::size_t>(j)] = h0 + j + 0.5;
+    data_series ds = series_for(st, 30);
+    ds.nmdata_all = 30;
+    for (int32_t i = 1; i <= 30; ++i) ds.thr(i) = h0 + i;
     if (r.stops) {
       EXPECT_THROW(MERGE_END(run.ctx(), st, ds), planned_stop);
       EXPECT_NE(run.console().find(" 21 jumps were given; the jump table holds 20\n"), std::string::npos);
@@ -505,7 +508,8 @@ TEST(MergeEnd, JumpTableEnds) {
     }
     MERGE_END(run.ctx(), st, ds);
     EXPECT_DOUBLE_EQ(st.com.thr_jumps[0], h0 + 1);
-    EXPECT_DOUBLE_EQ(st.com.thr_jumps[static_cast<std::size_t>(r.nmjumps + 1)], h0 + 10);
+    EXPECT_DOUBLE_EQ(st.com.thr_jumps[static_cast<std::size_t>(r.nmjumps + 1)], h0 + 30);
+    EXPECT_EQ(st.com.nmjumps_2, r.nmjumps);
   }
 }
 

@@ -1,5 +1,5 @@
 // An added group (option code 69) needs a speed: a line that gives none
-// (words only, such as a speed written with an exponent) or the speed 0 is
+// (words only) or the speed 0 is
 // refused with the option file, the line and the code, the question, and the
 // line is dropped.  A group at 0 deg/h used to end the analysis with a failure
 // of the triangular matrix.
@@ -15,7 +15,7 @@ using test::option_fixture;
 
 const std::string refused =
     " control.ini, line 2, option code  69: the speed 0 deg/h is the level of every window, not a wave group (a line "
-    "without a number gives 0; 1E32 and other numbers with an exponent are words), the line is dropped";
+    "without a number gives 0), the line is dropped";
 
 // The line handed to code 69 as the option reader hands it, from line 2 of an
 // option file.
@@ -29,7 +29,7 @@ void added_group(option_fixture& f, const std::string& args) {
 }
 
 TEST(AddedGroupSpeed, NoSpeedOrTheSpeedZeroIsRefused) {
-  const char* cases[] = {"XX 1E32", "XX", "XX 0", "XX 0.0", "XX 0 CPD", "XX -0", "XX 1.5E1 CPD"};
+  const char* cases[] = {"XX", "XX ZERO", "XX 0", "XX 0.0", "XX 0 CPD", "XX -0", "XX 0E5 CPD"};
   for (const char* args : cases) {
     SCOPED_TRACE(args);
     option_fixture f("\n");
@@ -46,7 +46,8 @@ TEST(AddedGroupSpeed, GroupsWithASpeedAreAdded) {
     const char* args;
     double speed;
   };
-  const kept_case cases[] = {{"XX 28.5", 28.5}, {"XX 1.5 CPD", 22.5}, {"XX 12 PER", 30.0}, {"XX 0.001", 0.001}};
+  const kept_case cases[] = {{"XX 28.5", 28.5}, {"XX 1.5 CPD", 22.5}, {"XX 12 PER", 30.0}, {"XX 0.001", 0.001},
+                              {"XX 1.5E1 CPD", 225.0}};  // a number with an exponent is the number
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     option_fixture f("\n");  // the "wangv_artif_w:" question

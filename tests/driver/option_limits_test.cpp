@@ -271,7 +271,7 @@ const limit_case cases[] = {
      " option code  69: the speed 1e+32 deg/h has no species number (at most 3.2e10 deg/h), the line is dropped\n" + ask,
      [](const option_state& s) { EXPECT_EQ(s.com.nm_added_groups, 0); }},
     {"7 target column 1e20", {}, "", {7, "100000000000000000000 1"}, "\n",
-     " option code   7: the column 1e+20 is no column number, the line is dropped\n" + ask,
+     " option code   7: the column 100000000000000000000 is no column number, the line is dropped\n" + ask,
      [](const option_state& s) { EXPECT_EQ(s.rec.channel_combination[1], 0.0); }},
     {"137 steps beyond a 32-bit count", {}, "", {137, "0.1 0.2 0.00000000001"}, "\n",
      " option code 137: the step 0.00000000001 deg/h gives more steps between 0.1 and 0.2 deg/h than can be counted,"

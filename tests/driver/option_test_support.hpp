@@ -19,14 +19,15 @@ struct option_fixture : console_fixture {
     open_run_log(ctx, "run.dat ");
   }
 
-  // Parses the argument text as the option reader does (upper case is the
+  // Parses the argument text as the option reader does (numbers may have an
+  // exponent where numbers stand; upper case is the
   // caller's: option lines are upper-cased before this point) and runs the
   // handler of `code` for data file `file` of option file `option_file`.
   void line(int32_t code, const std::string& args, int32_t file = 1, int32_t option_file = 1, int32_t unit = 0) {
     ctx.in.line = pad(args, input_line_area::line_length);
     int32_t i1 = 0;
     double x1 = 0.0;
-    INPUT(ctx, 0, i1, x1);
+    INPUT(ctx, 0, i1, x1, is_text_option(code) ? number_syntax::plain : number_syntax::with_exponent);
     // Words without a number: one number, 1 for YES, else 0.
     if (ctx.in.nm_numbers == 0 && ctx.in.nm_words > 0) {
       ctx.in.nm_numbers = 1;

@@ -1,5 +1,5 @@
 // The example station with an added group whose line gives no speed
-// (">G-ADDED GROUP: XX 1E32": a number with an exponent is a word): the line
+// (">G-ADDED GROUP: XX ZERO": words only): the line
 // is refused at the option, naming the control file, its line and the code,
 // and the analysis runs to its normal end with the results of the example
 // (it used to add a group at 0 deg/h and stop with "stop due to failure in
@@ -24,7 +24,7 @@ using ::testing::Not;
 const std::string answers = "1\n" + std::string(40, '\n');
 
 TEST(AddedGroupSpeed, AGroupWithoutASpeedIsRefusedAndTheAnalysisEnds) {
-  for (const char* line : {">G-ADDED GROUP: XX 1E32", ">G-ADDED GROUP: XX", ">G-ADDED GROUP: XX 0 CPD"}) {
+  for (const char* line : {">G-ADDED GROUP: XX ZERO", ">G-ADDED GROUP: XX", ">G-ADDED GROUP: XX 0 CPD"}) {
     SCOPED_TRACE(line);
     e2e_folder example, added;
     example.copy_example();
@@ -35,8 +35,7 @@ TEST(AddedGroupSpeed, AGroupWithoutASpeedIsRefusedAndTheAnalysisEnds) {
     EXPECT_EQ(b.status, 0) << b.errors;
     const std::string refused =
         " control\\station.ini, line 16, option code  69: the speed 0 deg/h is the level of every window, not a wave"
-        " group (a line without a number gives 0; 1E32 and other numbers with an exponent are words), the line is"
-        " dropped\n blank to continue or xxx to stop:  ";
+        " group (a line without a number gives 0), the line is dropped\n blank to continue or xxx to stop:  ";
     EXPECT_THAT(b.console, HasSubstr(refused));
     EXPECT_THAT(added.file("analysis99.dat"), HasSubstr(refused.substr(1, 120)));
     EXPECT_THAT(b.console, HasSubstr(">Normal end of the program"));

@@ -68,19 +68,25 @@ TEST(InputNumberRange, NumbersPastTheLargestDoubleAreRefused) {
   }
 }
 
-// A line read from a unit holds 130 characters: a token of more digits is
-// cut to 130 of them (about 1e130), which a double holds, so the keyboard
-// and the option files never meet a number past the range.
-TEST(InputNumberRange, ALineReadFromAUnitHoldsTooFewDigitsToOverflow) {
+// A line read from a unit keeps 130 characters: a token of more digits is
+// cut to 130 of them (about 1e130), which a double holds.  The reader tells
+// how far the record ran, so that the option reader refuses such a line;
+// an answer of the keyboard that runs past the columns kept ends the run
+// with a message instead of a number cut short.
+TEST(InputNumberRange, ALineReadFromAUnitTellsHowFarItRan) {
   test::temp_folder dir;
   test::write_file("a.inp", nines309 + "\n");
   console_fixture f(nines309 + "\n");
   const int32_t u = OPEN(f.ctx, "inp", "a.inp ");
-  for (const int32_t unit : {u, 5}) {
-    SCOPED_TRACE(unit);
-    INPUT(f.ctx, unit);
-    ASSERT_EQ(f.ctx.in.nm_numbers, 1);
-    EXPECT_DOUBLE_EQ(f.ctx.in.rval[0], 1e130);
+  INPUT(f.ctx, u);
+  ASSERT_EQ(f.ctx.in.nm_numbers, 1);
+  EXPECT_DOUBLE_EQ(f.ctx.in.rval[0], 1e130);
+  EXPECT_EQ(f.ctx.in.record_columns, 309);
+  try {
+    INPUT(f.ctx, 5);
+    ADD_FAILURE() << "read as " << f.ctx.in.rval[0];
+  } catch (const io_error& e) {
+    EXPECT_STREQ(e.what(), "keyboard, line 1: the answer runs to column 309, past the 130 columns a line keeps");
   }
 }
 
