@@ -46,6 +46,12 @@ struct input_line_area {
   std::string line = std::string(line_length, ' ');   // text130
   std::string word1 = std::string(word_length, ' ');  // text40
   std::array<std::string, max_items> words;            // text40 each
+  // The token that the cut of a line read from a unit at line_length
+  // characters divided (it ran on past the last column kept): its whole
+  // text as it stands in the file and its first column; empty when the line
+  // was not longer or the cut fell on a blank, and for a text split in place.
+  std::string cut_token;
+  int32_t cut_token_column = 0;
   input_line_area();
 };
 
