@@ -36,7 +36,10 @@
 // record whose epoch is not after that of the datum before it is left out
 // after a message naming both dates; a date text that cannot be read ends
 // the reading of the file after a message (the data read so far are kept);
-// a value that cannot be read, a header without "C****" in its first 1000
+// a value that cannot be read or that is not finite (Inf, NaN, a number past
+// the range of a double: in a data record, a parameter record or an offset
+// record, refused at its own line), offsets that add up past the range of a
+// double, a header without "C****" in its first 1000
 // lines (or cut short by the end of the file), a date outside the calendar
 // and a time correction whose hundredths do not fit the stored integers are
 // run-time input errors.
@@ -262,6 +265,9 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         for (int32_t c = 0; c < ncol; ++c) {
           const std::size_t k = static_cast<std::size_t>(c);
           if (IGELE(v[k], 0.0) != 0) st.add_const[k] += v[k];
+          if (!std::isfinite(st.add_const[k]))
+            place.fail("the offsets of column " + std::to_string(c + 1) + " add up to " +
+                       number_text(st.add_const[k]) + ", past the range of a double");
         }
         continue;
       }

@@ -36,7 +36,9 @@
 // A line whose epoch is not after that of the datum before it is left out
 // after a message naming both dates.  A date field that cannot be read, a
 // channel field that is not a number, a word among the values of a line
-// without channel fields, a number past the range of a double, a date
+// without channel fields, a value written as Inf, NaN or with an exponent
+// (which INPUT takes for a word) in a data line or a command, a number past
+// the range of a double, an >ADD constant that adds up past it, a date
 // outside the calendar (also a data line before any header line, which has
 // month 0) and a time correction whose hundredths do not fit the stored
 // integers are run-time input errors naming the file, the line and the
@@ -44,6 +46,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "data_input/command_column.hpp"
@@ -52,6 +55,7 @@
 #include "shared/calendar.hpp"
 #include "shared/input.hpp"
 #include "shared/io.hpp"
+#include "shared/number_words.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"
 
@@ -177,6 +181,10 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
 
     if (up[0] == '>') {
       split_line(ctx, place, up);
+      // A value INPUT does not read as a number (1.0E+400, 1e400, Inf, NaN,
+      // 1.8E+308: no exponent, no Inf or NaN) would leave the command its
+      // value 0: a factor 0, a constant or a time correction of 0.
+      if (const auto u = number_word_in(line)) place.fail(u->fault);
       const int32_t k = a.ival[0];
       const double x = a.rval[0];
       const double v = a.rval[1];
@@ -206,7 +214,11 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         }
       } else if (starts_with(up, ">ADD")) {
         if (column_refused(k, 1, ncol)) continue;
-        st.add_const[static_cast<std::size_t>(k - 1)] += v;
+        double& constant = st.add_const[static_cast<std::size_t>(k - 1)];
+        constant += v;
+        if (!std::isfinite(constant))
+          place.fail("the constant of column " + std::to_string(k) + " adds up to " + number_text(constant) +
+                     ", past the range of a double");
         st.gap_pending = true;
       } else if (starts_with(up, ">MULT")) {
         if (column_refused(k, 1, reader_options::max_columns)) continue;
@@ -236,6 +248,12 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     double t = 0.0;
     std::array<double, input_line_area::max_items> numbers{};
     int32_t nm_numbers = 0;
+    // A value written as Inf, NaN or with an exponent is a word to INPUT: it
+    // would read as 0, or let the values after it slide to the left.
+    auto refuse_number_words = [&]() {
+      if (a.nm_words == 0) return;
+      if (const auto u = number_word_in(line)) place.fail(u->fault);
+    };
     auto numbers_of_line = [&](const std::string& text) {
       split_line(ctx, place, text);
       nm_numbers = a.nm_numbers;
@@ -296,6 +314,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
                        "after it would each move one channel to the left");
           }
         }
+        refuse_number_words();
       }
       if (nm_numbers == 0) continue;
       if (!hour_selected(opt, d[3])) continue;
@@ -308,6 +327,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       t += time_all_sec / 3600.0;
     } else {
       numbers_of_line(up);
+      refuse_number_words();
       if (nm_numbers == 0) continue;
       const double e = numbers[static_cast<std::size_t>(nr_col_epoch - 1)] / factor_epoch;
       if (fa.nmdata_file == 0) thr_epoch_ref -= e;

@@ -170,10 +170,22 @@ int32_t store_datum(run_context& ctx, const reader_options& opt, reader_state& s
   // A value read as Inf or NaN (or beyond the reals after its corrections)
   // is no datum: the analysis and the cache hold numbers.
   if (!finite) [[unlikely]] {
-    for (int32_t c = 1; c <= ncol; ++c)
-      if (!std::isfinite(fa.value(n, c)))
+    for (int32_t c = 1; c <= ncol; ++c) {
+      if (!std::isfinite(fa.value(n, c))) {
+        // A finite value that a large constant or factor carries past the
+        // reals: the corrections in force are named, since they were set
+        // on other lines (a command, a parameter or offset record).
+        const std::size_t k = static_cast<std::size_t>(c - 1);
+        const double v = k < raw.size() ? raw[k] : 0.0;
+        const std::string corrections =
+            std::isfinite(v) ? " (the value " + number_text(v) + " with the constant " + number_text(st.add_const[k]) +
+                                   " added and the factors " + number_text(st.mult_const[k]) + " and " +
+                                   number_text(st.extra_factor[k]) + ")"
+                             : "";
         place.fail("the value of column " + std::to_string(c) + " is " + number_text(fa.value(n, c)) +
-                   " after its corrections, not a number the analysis can use");
+                   " after its corrections" + corrections + ", not a number the analysis can use");
+      }
+    }
   }
   fa.thr(n) = t;
   if (n == 1 && IGELE(t_origin, t_not_set) == 0) t_origin = t;

@@ -20,6 +20,7 @@
 #include "shared/calendar.hpp"
 #include "shared/input.hpp"
 #include "shared/io.hpp"
+#include "shared/number_words.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"
 
@@ -112,6 +113,10 @@ void TABLE_ABS_GRAV(run_context& ctx, option_state& st, int32_t nm_rows, int32_t
     if (!next_line(ctx, unit)) return;
     const row x{ctx.in};
     if (x.text().find_first_not_of(' ') == std::string::npos || x.text()[0] == '*') continue;
+    // A value INPUT cannot read as a number (Inf, NaN, an exponent, digits
+    // beyond the cut of the line) would shift the columns or read as 0.
+    const std::string where = unit_name(ctx, unit) + ", line " + std::to_string(ctx.file(unit).record_number());
+    refuse_unread_numbers(ctx.in, where);
     ++nm_read;
     if (x.n() < 7) {
       refuse_row(ctx, 16,

@@ -2,7 +2,9 @@
 
 #include "driver/standalone_prediction.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "shared/calendar.hpp"
@@ -11,6 +13,7 @@
 #include "shared/format.hpp"
 #include "shared/input.hpp"
 #include "shared/io.hpp"
+#include "shared/number_words.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"
 
@@ -50,6 +53,33 @@ std::string where(run_context& ctx, int32_t unit) {
   return unit_name(ctx, unit) + ", line " + std::to_string(ctx.file(unit).record_number());
 }
 
+// The path of a file of output folder (b): the output path buffer with the
+// name put at the file-name position (the rest of the buffer blank), as
+// open_in_folder_b leaves it; the path ends before its first blank.
+std::string path_in_folder_b(run_context& ctx, std::string_view name_with_blank) {
+  const std::size_t from = static_cast<std::size_t>(std::max(ctx.nr_fname_pos, 1) - 1);
+  put_at(ctx.fname_out, ctx.nr_fname_pos,
+         pad(name_with_blank, ctx.fname_out.size() > from ? ctx.fname_out.size() - from : 0));
+  return std::string(name_before_blank(ctx.fname_out));
+}
+
+// A table that gives no wave (missing, or without a wave row): where it was
+// looked for, a file of that name in the working folder when there is one
+// (it is not the one read), and the continue/stop question.
+void no_wave_in_table(run_context& ctx, const std::string& path, bool missing) {
+  if (missing) {
+    message(ctx, " the table all_tides.dat is missing: it was looked for in output folder (b) as " + path);
+  } else {
+    message(ctx, " the table " + path + " holds no wave");
+  }
+  std::error_code ec;
+  const std::filesystem::path here("all_tides.dat");
+  if (std::filesystem::is_regular_file(here, ec) &&
+      (missing || !std::filesystem::equivalent(here, std::filesystem::path(host_path(path)), ec)))
+    message(ctx, " a file all_tides.dat stands in the working folder; the table is read from output folder (b)");
+  STG(ctx, "the prediction is the drift constant at every step:");
+}
+
 }  // namespace
 
 bool prediction_step(double x3, std::string_view w1, double& step_hours) {
@@ -70,6 +100,11 @@ all_tides_table READ_ALL_TIDES(run_context& ctx, common_options& com, int32_t un
     if (first == end_of_input && in.nm_numbers == 0 && in.nm_words == 0) break;
     const std::string_view line = in.line;
     WRITE(ctx, 6, echo, line.substr(0, 30));
+    // A value INPUT cannot read as a number (Inf, NaN, an exponent, digits
+    // beyond the cut of the line) would shift the numbers of a row or read
+    // as 0: refused in every line the table may use.
+    if (in.nm_numbers > 0 || is_layout_row(line) || contains(line, "drift constant"))
+      refuse_unread_numbers(in, where(ctx, unit));
 
     if (contains(line, "drift constant")) {
       table.drift_constant = in.nm_numbers > 0 ? in.rval[0] : 0.0;
@@ -123,12 +158,18 @@ void STANDALONE_PREDICTION(run_context& ctx, option_state& st, double step) {
   common_options& com = st.com;
   options_record& rec = st.rec;
 
-  const int32_t unit_table = open_in_folder_b(ctx, "all_tides.dat ");
+  // The table is read, never created: a missing one is told, with the
+  // continue/stop question, and gives no wave.
+  const std::string table_path = path_in_folder_b(ctx, "all_tides.dat ");
+  std::error_code ec;
+  const bool table_missing = !std::filesystem::exists(std::filesystem::path(host_path(table_path)), ec);
+  all_tides_table table;
+  if (!table_missing) table = READ_ALL_TIDES(ctx, com, OPEN(ctx, "inp", ctx.fname_out));
+  if (table.waves.empty()) no_wave_in_table(ctx, table_path, table_missing);
+
   const int32_t unit_pred = open_in_folder_b(ctx, "predicted.dat ");
   WRITE(ctx, unit_pred, text, "yyyymmdd hhmisc      thours       tdays  pred_signal");
   TEXT_DATE(ctx, "Predicted signal by using file all_tides.dat:", unit_pred);
-
-  const all_tides_table table = READ_ALL_TIDES(ctx, com, unit_table);
 
   // The steps: from thr_pred1 every `step` hours, not beyond thr_pred2.
   const double t1 = com.thr_pred1, t2 = com.thr_pred2;
@@ -163,6 +204,10 @@ void STANDALONE_PREDICTION(run_context& ctx, option_state& st, double step) {
     }
   }
 
+  // The hours of predicted.dat count from the time origin, or, when no
+  // origin is set (a table without waves and no code 1), from the first
+  // step: the origin's "not set" value would give hours of 9.0e9.
+  const double origin = IGELE(com.t_origin, t_not_set) == 0 ? t1 : com.t_origin;
   std::vector<double> epochs(1, 0.0), values(1, 0.0);
   if (predict) {
     const auto nm = static_cast<int32_t>(nm_max);
@@ -171,7 +216,7 @@ void STANDALONE_PREDICTION(run_context& ctx, option_state& st, double step) {
     for (int32_t k = 1; k <= nm; ++k) {
       double t = t1 + static_cast<double>(k - 1) * step;
       if (IGELE(t, t2) > 0) break;
-      const double h = t - com.t_origin;
+      const double h = t - origin;
       const double s = all_tides_signal(table, h);
       epochs.push_back(t);
       values.push_back(s);

@@ -69,15 +69,20 @@ all_tides_table READ_ALL_TIDES(run_context& ctx, common_options& com, int32_t un
 // The predicted signal at h hours since t_origin.
 double all_tides_signal(const all_tides_table& table, double h);
 
-// The prediction of option code 135 with the step `step_hours` (> 0): opens
-// all_tides.dat (created empty when missing) and predicted.dat in the output
-// folder, reads the table, writes one line per step t = thr_pred1, thr_pred1
+// The prediction of option code 135 with the step `step_hours` (> 0): reads
+// the table all_tides.dat of the output folder (it is never created; a
+// missing table, or one without a wave, is told with the path where it was
+// looked for, and with a file all_tides.dat of the working folder when one
+// stands there, then the continue/stop question: on continue the prediction
+// is the drift constant at every step), opens predicted.dat in the output
+// folder, writes one line per step t = thr_pred1, thr_pred1
 // + step, ... up to thr_pred2, stores st.rec.nsteps_pred (the steps
 // computed), pred_epochs and pred_values (elements 1 .. nsteps_pred, element
 // 0 is 0) and asks the stop question "stop predicted signal in file
 // predicted.dat:".  Returns when the user answers "co"; throws planned_stop
-// otherwise.  Without code 116 one step at hour 0 of the time scale is
-// predicted.  A table with waves but without a time origin (no origin line,
+// otherwise.  The hours and days of predicted.dat count from t_origin, or
+// from thr_pred1 when no origin is set.  Without code 116 one step at hour 0
+// of the time scale is predicted.  A table with waves but without a time origin (no origin line,
 // no code 1), a reversed interval, an interval outside the calendar or of
 // more than standalone_steps_max steps predicts no step, after a message.
 void STANDALONE_PREDICTION(run_context& ctx, option_state& st, double step_hours);

@@ -31,24 +31,35 @@ class format_error : public std::runtime_error {
 };
 
 // A field that cannot be read (a character that is not part of a number),
-// or one whose number lies past the range of its variable when the read
-// refuses such numbers (on_overflow::refuse).  `field` is the offending
-// text, `column` its first column (1-based); `past_range` is empty for a
-// malformed field and names the range otherwise ("a double").
+// or, when the read refuses values that are not finite
+// (on_overflow::refuse), one whose number lies past the range of its
+// variable or that spells Inf, Infinity or NaN.  `field` is the offending
+// text, `column` its first column (1-based); `past_range` names the range
+// of a number past it ("a double") and is empty otherwise; `not_finite` is
+// set for a field that spells a value that is not finite.
 class read_error : public std::runtime_error {
  public:
-  read_error(const std::string& what, std::string field, int column, std::string past_range = {})
-      : std::runtime_error(what), field(std::move(field)), column(column), past_range(std::move(past_range)) {}
+  read_error(const std::string& what, std::string field, int column, std::string past_range = {},
+             bool not_finite = false)
+      : std::runtime_error(what),
+        field(std::move(field)),
+        column(column),
+        past_range(std::move(past_range)),
+        not_finite(not_finite) {}
   std::string field;
   int column;
   std::string past_range;
+  bool not_finite = false;
 };
 
-// What a real field does whose number lies past the range of its variable
-// (1e400, or 309 nines, into a double): gfortran 12 reads it as Infinity
-// with the sign of the number (infinity); the program's own reads refuse it
-// like a malformed field (refuse: read_error with past_range set).  A number
-// below the smallest one of the variable reads as 0 in both ways.
+// What a real field does whose value is not finite: a number past the range
+// of its variable (1e400, or 309 nines, into a double), or the text Inf,
+// Infinity or NaN (with or without a sign).  gfortran 12 reads them as
+// Infinity with the sign of the number, or NaN (infinity); the program's own
+// reads refuse them like a malformed field (refuse: read_error with
+// past_range or not_finite set), since no datum, speed or factor of the
+// program may be infinite or NaN.  A number below the smallest one of the
+// variable reads as 0 in both ways.
 enum class on_overflow { infinity, refuse };
 
 // One value written through a format.  A text item is a view: the text must

@@ -94,6 +94,12 @@ class record_reader {
                    std::string(field), column, range);
 }
 
+[[noreturn]] void not_finite_field(std::string_view field, int column) {
+  throw read_error("the value \"" + std::string(field) + "\" at column " + std::to_string(column) +
+                       " is not a finite number",
+                   std::string(field), column, {}, true);
+}
+
 // Iw field into a 32-bit integer.
 std::int32_t read_integer(std::string_view field, int column) {
   std::size_t i = 0;
@@ -199,9 +205,14 @@ T read_real_general(std::string_view field, int d, int column, on_overflow overf
     ++i;
   }
   const std::string_view rest(s + i, n - i);
-  if (equals_nocase(rest, "inf") || equals_nocase(rest, "infinity"))
+  if (equals_nocase(rest, "inf") || equals_nocase(rest, "infinity")) {
+    if (overflow == on_overflow::refuse) not_finite_field(field, column);
     return neg ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
-  if (equals_nocase(rest, "nan")) return std::numeric_limits<T>::quiet_NaN();
+  }
+  if (equals_nocase(rest, "nan")) {
+    if (overflow == on_overflow::refuse) not_finite_field(field, column);
+    return std::numeric_limits<T>::quiet_NaN();
+  }
 
   // Mantissa: digits with at most one point.  The digits are gathered at the
   // front of s (after an optional '-'), never overtaking the characters read.

@@ -2,6 +2,7 @@
 
 #include "shared/input.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -115,7 +116,21 @@ void for_each_token(std::string_view line, F&& take) {
   }
 }
 
+// A line longer than the line area: the token that the cut divides, when
+// the last column kept and the first one dropped both hold a character.
+void keep_cut_token(input_line_area& a) {
+  constexpr std::size_t n = input_line_area::line_length;
+  if (a.line[n - 1] == ' ' || a.line[n] == ' ') return;
+  const std::size_t blank_before = a.line.rfind(' ', n - 1);
+  const std::size_t start = blank_before == std::string::npos ? 0 : blank_before + 1;
+  const std::size_t end = std::min(a.line.find(' ', n), a.line.size());
+  a.cut_token = a.line.substr(start, end - start);
+  a.cut_token_column = static_cast<int32_t>(start) + 1;
+}
+
 }  // namespace
+
+bool is_input_number(std::string_view token) { return !token.empty() && is_numeric(token); }
 
 void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_first, number_syntax syntax) {
   input_line_area& a = ctx.in;
@@ -131,6 +146,8 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
   a.number_column.fill(0);
   a.number_length.fill(0);
   a.record_columns = 0;
+  a.cut_token.clear();
+  a.cut_token_column = 0;
 
   if (unit != 0) {
     for (;;) {
@@ -140,6 +157,10 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
         ival_first = end_of_input;
         return;
       }
+      a.cut_token.clear();  // a comment line skipped before this one may have set it
+      a.cut_token_column = 0;
+      if (a.line.size() > input_line_area::line_length) [[unlikely]]
+        keep_cut_token(a);
       const std::size_t last = a.line.find_last_not_of(' ');
       a.record_columns = last == std::string::npos ? 0 : static_cast<int32_t>(last + 1);
       // An answer typed past the columns kept would lose its tail (a

@@ -44,6 +44,11 @@ int32_t INPUT(run_context& ctx, int32_t unit);
 // NAN also followed by more characters, as NAN(...)).
 bool is_non_finite_word(std::string_view tok);
 
+// True when INPUT takes the token (a run of characters without a blank)
+// for a number: digits with at most one point and a sign only in front, not
+// a lone ".", "+" or "-"; there is no exponent.
+bool is_input_number(std::string_view token);
+
 // The first word of `text`, split as INPUT splits a line, that stands before
 // a number of the text (so that a value written as "x140.000" would let the
 // numbers after it take its place); empty when every word follows the last

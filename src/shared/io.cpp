@@ -178,6 +178,7 @@ void READ_INTERNAL(std::string_view text, const fmt::format& f, std::span<const 
 
 std::string field_fault(const fmt::read_error& e, std::string_view detail) {
   const std::string field = "\"" + e.field + "\" (column " + std::to_string(e.column) + std::string(detail) + ")";
+  if (e.not_finite) return "the value " + field + " is not a finite number";
   if (e.past_range.empty()) return "cannot read " + field;
   return "the number " + field + " lies past the range of " + e.past_range;
 }

@@ -53,9 +53,9 @@ void WRITE(run_context& ctx, int32_t unit, const fmt::format& f, const A&... a) 
 bool read_record(run_context& ctx, int32_t unit, std::string& line);
 
 // Formatted read of one record (more when the format holds '/').  Returns
-// false at the end of the file; a malformed field, or a number past the
-// range of its variable, throws io_error naming the file, the line and the
-// field.
+// false at the end of the file; a malformed field, or a value that is not
+// finite (a number past the range of its variable, Inf, NaN), throws
+// io_error naming the file, the line and the field.
 bool READ(run_context& ctx, int32_t unit, const fmt::format& f, std::span<const fmt::target> targets);
 template <class... T>
 bool READ(run_context& ctx, int32_t unit, const fmt::format& f, T... t) {
@@ -70,7 +70,8 @@ void READ_INTERNAL(std::string_view text, const fmt::format& f, std::span<const 
 // What is wrong with a field a read refused, for the messages of the
 // program: 'cannot read "F" (column C<detail>)', or for a number past the
 // range of its variable 'the number "F" (column C<detail>) lies past the
-// range of a double'.
+// range of a double', for Inf, Infinity or NaN 'the value "F" (column
+// C<detail>) is not a finite number'.
 std::string field_fault(const fmt::read_error& e, std::string_view detail = {});
 
 // Binary records on a unit.

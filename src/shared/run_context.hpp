@@ -56,6 +56,12 @@ struct input_line_area {
   int32_t record_columns = 0;
   // The k-th number (1-based) as it stands in `line`.
   std::string_view typed_number(int k) const;
+  // The token that the cut of a line read from a unit at line_length
+  // characters divided (it ran on past the last column kept): its whole
+  // text as it stands in the file and its first column; empty when the line
+  // was not longer or the cut fell on a blank, and for a text split in place.
+  std::string cut_token;
+  int32_t cut_token_column = 0;
   input_line_area();
 };
 

@@ -14,6 +14,7 @@
 #include "shared/format.hpp"
 #include "shared/input.hpp"
 #include "shared/io.hpp"
+#include "shared/number_words.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"
 
@@ -218,6 +219,9 @@ void GROUPS(run_context& ctx, const tide_settings& ts, wave_table& waves, group_
         report(ctx, where + ": " + variant_text + " ends here without its endvariant line: " + text);
         break;
       }
+      // A limit INPUT cannot read as a number (Inf, NaN, an exponent, digits
+      // beyond the cut of the line) would leave the group one limit, or none.
+      refuse_unread_numbers(ctx.in, where);
       if (ctx.in.nm_numbers == 0) continue;
       if (groups.nmgroups >= groups.nmgroups_max) {
         if (!full_reported)

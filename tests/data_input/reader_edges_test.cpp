@@ -190,25 +190,31 @@ TEST(ReaderEdges, TimeCorrectionBeyondTheStoredHundredths) {
   }
 }
 
-// A value that is no finite number (read as NaN or Inf, or beyond the reals
-// after its factor) is a run-time error naming the file and the line: the
-// analysis and the cache hold numbers only.
+// A value that is no finite number (written as NaN or Inf, or beyond the
+// reals after its factor) is a run-time error naming the file and the line:
+// the analysis and the cache hold numbers only.  A value written as NaN or
+// Inf is refused where it is read, naming its field; one that its factor
+// carries beyond the reals where it is stored, naming the corrections.
 TEST(ReaderEdges, ValuesThatAreNoNumbers) {
   struct row {
     const char* what;
-    std::string format, text, value;
+    std::string format, text, fault;
     int line;
   };
   const row rows[] = {
       {"NaN in column 2", "DAK",
-       marker_file(marker_record(hour_text(0), {"1", "2"}) + marker_record(hour_text(1), {"1", "NaN"})), "nan", 5},
-      {"-Infinity in column 2", "DAK", marker_file(marker_record(hour_text(0), {"1", "-Infinity"})), "-inf", 4},
+       marker_file(marker_record(hour_text(0), {"1", "2"}) + marker_record(hour_text(1), {"1", "NaN"})),
+       "the value \"       NaN\" (column 26) is not a finite number", 5},
+      {"-Infinity in column 2", "DAK", marker_file(marker_record(hour_text(0), {"1", "-Infinity"})),
+       "the value \" -Infinity\" (column 26) is not a finite number", 4},
       // The value window looks at column 1: a NaN there is refused, not
       // taken for a value outside the window and dropped.
       {"NaN in column 1", "DAK",
-       marker_file(marker_record(hour_text(0), {"1", "2"}) + marker_record(hour_text(1), {"NaN", "2"})), "nan", 5},
+       marker_file(marker_record(hour_text(0), {"1", "2"}) + marker_record(hour_text(1), {"NaN", "2"})),
+       "the value \"       NaN\" (column 16) is not a finite number", 5},
       {"beyond the reals after the factor", "DAK",
-       marker_file(marker_record(hour_text(0), {"1.0e+10"}), "1.0e+300|1.0|0.0"), "inf", 4},
+       marker_file(marker_record(hour_text(0), {"1.0e+10"}), "1.0e+300|1.0|0.0"),
+       "the value of column 1 is inf after its corrections", 4},
   };
   for (const auto& rw : rows) {
     SCOPED_TRACE(rw.what);
@@ -218,10 +224,8 @@ TEST(ReaderEdges, ValuesThatAreNoNumbers) {
       ADD_FAILURE() << "no error";
     } catch (const io_error& e) {
       const std::string m = e.what();
-      EXPECT_NE(m.find("data file data.dat, line " + std::to_string(rw.line) + ": the value of column "),
-                std::string::npos)
+      EXPECT_NE(m.find("data file data.dat, line " + std::to_string(rw.line) + ": " + rw.fault), std::string::npos)
           << m;
-      EXPECT_NE(m.find(" is " + rw.value + " after its corrections"), std::string::npos) << m;
     }
   }
 }

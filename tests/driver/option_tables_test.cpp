@@ -250,7 +250,9 @@ const std::vector<table_case>& cases() {
          expect_band(s.com, 3, 29.000001, 180.0, 0.0, 0.0);
        }},
       // --- 135: the stand-alone prediction goes on as 136
-      {"135 species range and the correction table", {}, 135, "2 3 0.5", "0.0 0.5 1.16 2.0\nend\n>NEXT: 1\n", "co\n\n",
+      // (Without all_tides.dat the prediction first asks whether to go on.)
+      {"135 species range and the correction table", {}, 135, "2 3 0.5", "0.0 0.5 1.16 2.0\nend\n>NEXT: 1\n",
+       "\nco\n\n",
        ">NEXT: 1",
        [](const option_state& s, const std::string&) {
          EXPECT_EQ(s.com.nr_species_shallow_min, 2);
@@ -260,7 +262,7 @@ const std::vector<table_case>& cases() {
          EXPECT_EQ(s.rec.nsteps_pred, 1);  // without code 116: one step at hour 0
        }},
       {"135 option lines of 4 or more numbers after it are rows until end", {}, 135, "2 2 1",
-       ">PREDICT INTERVAL: 2004 1 1 0\n>NEXT: 1\nend\n>AFTER: 1\n", "co\n\n", ">AFTER: 1",
+       ">PREDICT INTERVAL: 2004 1 1 0\n>NEXT: 1\nend\n>AFTER: 1\n", "\nco\n\n", ">AFTER: 1",
        [](const option_state& s, const std::string&) {
          EXPECT_EQ(s.com.ndkcor, 2);
          expect_band(s.com, 1, (2004.0 - 1.0e-5) * 15.0, (1.0 + 5.0e-6) * 15.0, 1.0, 0.0);
@@ -334,7 +336,7 @@ TEST(OptionTables, TableWithoutEndEndsWithTheFile) {
        [](const option_state& s, const std::string&) { EXPECT_EQ(s.noise_levels[0], 0.4); }},
       {"136", {}, 136, "1", "0.0 0.5 1.16 2.0\n", "\n",
        [](const option_state& s, const std::string&) { EXPECT_EQ(s.com.ndkcor, 2); }},
-      {"135", {}, 135, "1 1", "", "co\n\n",
+      {"135", {}, 135, "1 1", "", "\nco\n\n",
        [](const option_state& s, const std::string&) { EXPECT_EQ(s.com.ndkcor, 1); }},
   };
   for (const row& r : rows) {

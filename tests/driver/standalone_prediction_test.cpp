@@ -136,7 +136,7 @@ struct case_row {
   double t_origin;    // preset origin (code 1); t_not_set: none
   const char* code116;
   const char* args135;
-  int asks;  // continue questions before the stop question (origin and drift lines)
+  int asks;  // continue questions before the stop question (origin and drift lines, a table without waves)
   int nsteps;
   check_fn check;
 };
@@ -153,22 +153,22 @@ TEST(StandalonePrediction, TablesAndIntervals) {
   const std::string drift_edited = table_head(2.5, true) + layout_row(1, "255-555  ", "X2", 2.0, 1.0, 0, 0);
   const std::string free_rows = table_head() + "1 2.0 0.0833 1.0 0 180.0\n7 8 9 10\n";
   const std::vector<case_row> cases = {
-      {"0 to 24 h at 1 h: 25 lines", nullptr, h2023, "0 24", "-1 -1 1", 0, 25,
+      {"0 to 24 h at 1 h: 25 lines", nullptr, h2023, "0 24", "-1 -1 1", 1, 25,
        [](const prediction_run&, const std::vector<predicted_row>& r) {
          EXPECT_EQ(r.front().date, 20230101);
          EXPECT_DOUBLE_EQ(r.front().h, 0.0);
          EXPECT_EQ(r.back().date, 20230102);
          EXPECT_DOUBLE_EQ(r.back().h, 24.0);
          for (const auto& x : r) EXPECT_DOUBLE_EQ(x.signal, 0.0);  // a missing table: no wave, no drift
-         EXPECT_TRUE(std::filesystem::exists("all_tides.dat"));    // created empty
+         EXPECT_FALSE(std::filesystem::exists("all_tides.dat"));   // a read creates no file
        }},
-      {"0 to 24.5 h at 1 h: the 25 steps computed", nullptr, h2023, "0 24.5", "-1 -1 1", 0, 25, nullptr},
-      {"30 MIN: steps of half an hour", nullptr, h2023, "0 2", "-1 -1 30 MIN", 0, 5,
+      {"0 to 24.5 h at 1 h: the 25 steps computed", nullptr, h2023, "0 24.5", "-1 -1 1", 1, 25, nullptr},
+      {"30 MIN: steps of half an hour", nullptr, h2023, "0 2", "-1 -1 30 MIN", 1, 5,
        [](const prediction_run& p, const std::vector<predicted_row>& r) {
          EXPECT_EQ(r[1].time, 3000);
          EXPECT_DOUBLE_EQ(p.f.st.rec.pred_epochs[5], h2023 + 2.0);
        }},
-      {"a step of 0 is 1 hour", nullptr, h2023, "0 2", "-1 -1 0", 0, 3, nullptr},
+      {"a step of 0 is 1 hour", nullptr, h2023, "0 2", "-1 -1 0", 1, 3, nullptr},
       {"one wave of amplitude 1 at 2 cpd, phase 0", wave_2cpd.c_str(), t_not_set, "2023 1 1 0 2023 1 1 12", "-1 -1 1",
        2, 13,
        [](const prediction_run& p, const std::vector<predicted_row>& r) {
@@ -211,13 +211,14 @@ TEST(StandalonePrediction, TablesAndIntervals) {
        [](const prediction_run&, const std::vector<predicted_row>& r) { EXPECT_DOUBLE_EQ(r[0].signal, 1.0); }},
       {"an edited drift line adds its value", drift_edited.c_str(), t_not_set, "2023 1 1 0 2023 1 1 0", "-1 -1 1", 2, 1,
        [](const prediction_run&, const std::vector<predicted_row>& r) { EXPECT_DOUBLE_EQ(r[0].signal, 3.5); }},
-      {"without code 116: one step at hour 0 of the time scale", nullptr, t_not_set, "", "-1 -1 1", 0, 1,
+      {"without code 116: one step at hour 0 of the time scale", nullptr, t_not_set, "", "-1 -1 1", 1, 1,
        [](const prediction_run&, const std::vector<predicted_row>&) {
          const auto l = test::lines_of(test::read_file("predicted.dat"));
          ASSERT_EQ(l.size(), 3u);
-         EXPECT_EQ(l[2], "19000101 000000************************     0.000000");  // h = 9.0e9 does not fit F12.2
+         // Without an origin the hours count from the first step.
+         EXPECT_EQ(l[2], "19000101 000000        0.00       0.000     0.000000");
        }},
-      {"reversed interval: no step", nullptr, h2023, "24 10", "-1 -1 1", 0, 0,
+      {"reversed interval: no step", nullptr, h2023, "24 10", "-1 -1 1", 1, 0,
        [](const prediction_run& p, const std::vector<predicted_row>&) {
          EXPECT_THAT(p.f.console.str(), HasSubstr("the prediction interval ends before it begins"));
          EXPECT_EQ(p.f.st.rec.pred_values.size(), 1u);

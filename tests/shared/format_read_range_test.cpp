@@ -91,8 +91,9 @@ TEST(FormatReadRange, EverythingElseReadsAsBefore) {
   const kept_case kept[] = {{"   1e-400", 0.0},
                             {"  -1e-400", -0.0},
                             {"1.79e308", 1.79e308},
-                            {"  -Infinity", -std::numeric_limits<double>::infinity()},
                             {"   12345", 12345.0}};
+  // (Inf, Infinity and NaN spelt out are refused by these reads as well:
+  // format_read_not_finite_test.cpp.)
   for (const auto& c : kept) {
     double v = -7.0;
     const target t[] = {&v};
