@@ -26,7 +26,6 @@ struct fault_row {
 };
 
 TEST(TablesNotFinite, AbsoluteGravityRows) {
-  const std::string nines(320, '9');
   const std::vector<fault_row> rows = {
       {"  1 2023  152    8   0   0   Inf", "the value \"Inf\" (column 30) is not a finite number"},
       {"  1 2023  152    8   0   0   -Inf", "the value \"-Inf\" (column 30) is not a finite number"},
@@ -35,9 +34,6 @@ TEST(TablesNotFinite, AbsoluteGravityRows) {
       {"  1 2023  152    8   0   0   9.8E0",
        "the number \"9.8E0\" (column 30) is written with an exponent, which this file does not read"},
       {"  1 2023  NaN    8   0   0   9.8", "the value \"NaN\" (column 11) is not a finite number"},
-      {"  1 2023  152    8   0   0   " + nines,
-       "the number \"99999999999999999999...\" (column 30, 320 characters) runs on past column 130, where the "
-       "lines of this file are cut: only its first 101 characters would be read"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.row.substr(0, 40));

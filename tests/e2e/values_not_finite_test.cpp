@@ -109,15 +109,6 @@ TEST(ValuesNotFiniteE2E, EveryInputRefusesThemNamingFileLineAndText) {
                }));
        },
        ordinary_answers, "data file data\\station.dat, line 31: the value \"       NaN\" (column 16) is not a finite"},
-      {"an absolute-gravity reading of 320 digits",
-       [](const e2e_folder& w) {
-         std::string c = w.file("control/absgrav.ini");
-         c.replace(c.find("9.8081225545"), 12, std::string(320, '9'));
-         w.put("control/absgrav.ini", c);
-       },
-       "2\n" + answers_then,
-       "file control\\absgrav.ini, line 20: the number \"99999999999999999999...\" (column 30, 320 characters) runs "
-       "on past column 130"},
       {"an absolute-gravity reading of Inf",
        [](const e2e_folder& w) {
          std::string c = w.file("control/absgrav.ini");
@@ -156,6 +147,22 @@ TEST(ValuesNotFiniteE2E, AllTidesRowWithInf) {
   EXPECT_NE(r.status, 0);
   EXPECT_THAT(r.errors, HasSubstr("run-time error: file out\\all_tides.dat, line "));
   EXPECT_THAT(r.errors, HasSubstr(": the value \"Inf\" (column 56) is not a finite number in the line \"  617 255-555   M2"));
+}
+
+// An absolute-gravity reading of 320 digits ran past the 130 columns a line
+// keeps and was stored cut short without a word; the row is now told with
+// its file and line and left out after the question.
+TEST(ValuesNotFiniteE2E, AbsoluteGravityRowPastTheColumnsKept) {
+  e2e_folder w;
+  w.copy_example();
+  std::string c = w.file("control/absgrav.ini");
+  c.replace(c.find("9.8081225545"), 12, std::string(320, '9'));
+  w.put("control/absgrav.ini", c);
+  const e2e_result r = w.run("2\n" + answers_then);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.console, HasSubstr("control\\absgrav.ini, line 20: the table row runs to column 349, past the 130 "
+                                   "columns a line keeps, the line is dropped"));
+  EXPECT_THAT(r.console, HasSubstr("blank to continue or xxx to stop:"));
 }
 
 }  // namespace
