@@ -22,6 +22,14 @@ namespace {
 
 constexpr double hundredths_per_hour = 360000.0;  // time corrections are in 1/100 s
 
+// A design column that keeps less than this part of its norm beside the
+// columns before it is taken as a combination of them in the noise design.
+// The rounding of a column that is one lies near 1e-15; the fixed waves of
+// the interval weights beside their bands and a drift of degree 7 in 48
+// hourly samples keep 4e-9; the residual of a column kept at 1e-11 is still
+// right to some 1e-3 of the noise.
+constexpr double dependent_column = 1e-11;
+
 // The arrays of the filters, as a failed allocation names them.
 namespace names {
 constexpr std::string_view design = "filt_design, the design matrix of a window";
@@ -180,9 +188,47 @@ inline int32_t column_of_filter(int32_t f, int32_t P) { return f == 0 ? 1 : P + 
 
 }  // namespace
 
+int32_t noise_columns(const filter_settings& s, int32_t n) {
+  int32_t ncols = s.ncol_used;
+  while (ncols + 2 <= s.ncol_design && ncols + 2 <= n - 1) ncols += 2;
+  return ncols;
+}
+
+int32_t noise_dof(const filter_settings& s, int32_t n) { return n - noise_columns(s, n); }
+
+int32_t orthonormal_columns(std::span<const double> A, int32_t ld, int32_t n, int32_t ncols, std::span<double> U) {
+  int32_t nb = 0;
+  for (int32_t j = 1; j <= ncols; ++j) {
+    double* u = &U[at(1, nb + 1, ld)];
+    const double* a = &A[at(1, j, ld)];
+    double norm0 = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+      u[i] = a[i];
+      norm0 += a[i] * a[i];
+    }
+    // Twice against the columns before it: the second pass takes out what
+    // the rounding of the first left of them.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int32_t k = 1; k <= nb; ++k) {
+        const double* q = &U[at(1, k, ld)];
+        double d = 0.0;
+        for (int32_t i = 0; i < n; ++i) d += q[i] * u[i];
+        for (int32_t i = 0; i < n; ++i) u[i] -= d * q[i];
+      }
+    }
+    double norm = 0.0;
+    for (int32_t i = 0; i < n; ++i) norm += u[i] * u[i];
+    norm = std::sqrt(norm);
+    if (!(norm > dependent_column * std::sqrt(norm0))) continue;  // a combination of the columns before it
+    for (int32_t i = 0; i < n; ++i) u[i] /= norm;
+    ++nb;
+  }
+  return nb;
+}
+
 // The design A of a window of n samples, its factor A'A = R'R, R^-1 (in
-// normal) and the orthonormal basis U = A R^-1.  Returns the error row of
-// the factor (0 when it is complete).
+// normal), and the orthonormal basis of the columns of the noise design.
+// Returns the error row of the factor (0 when it is complete).
 int32_t design_basis(filter_basis_work& b, const filter_settings& s, const filter_series& data,
                      const filter_window& win, int32_t n) {
   const int32_t P = s.power_drift + 1;
@@ -215,17 +261,8 @@ int32_t design_basis(filter_basis_work& b, const filter_settings& s, const filte
   int32_t ierr = 0;
   MATRTRI(*b.normal, *b.rtri, ierr, ncol, ncol);
   MSTRIINV(*b.rtri, *b.normal, ncol, ncol);
-  const std::vector<double>& Rinv = *b.normal;
 
-  // Orthonormal basis U = A R^-1: column j depends on the columns 1..j only.
-  std::vector<double>& U = *b.basis;
-  for (int32_t j = 1; j <= ncol; ++j) {
-    for (int32_t i = 1; i <= n; ++i) {
-      double sum = 0.0;
-      for (int32_t l = 1; l <= j; ++l) sum += A[at(i, l, ld)] * Rinv[at(l, j, ncol)];
-      U[at(i, j, ld)] = sum;
-    }
-  }
+  b.n_basis = orthonormal_columns(A, ld, n, noise_columns(s, n), *b.basis);
   return ierr;
 }
 
@@ -233,9 +270,8 @@ double noise_of_basis(std::span<const double> basis, int32_t ld, int32_t ncol, c
                       int32_t dof) {
   if (dof <= 0) return 0.0;
   // The residual r = y - U U'y, sample by sample, and the projection once
-  // more from r: the basis of a design with a drift polynomial is
-  // orthonormal only to some 1e-8, and the second projection takes out what
-  // the first left of the design in r.
+  // more from r: the second projection takes out what the rounding of the
+  // first left of the design in r.
   std::vector<double> r(y, y + n);
   std::vector<double> v(static_cast<std::size_t>(ncol), 0.0);
   for (int pass = 0; pass < 2; ++pass) {
@@ -267,19 +303,34 @@ void design(run_context& ctx, filter_state& st, const filter_settings& s, const 
   const int32_t ld = st.ld_rows;
   const std::vector<double>& A = st.filt_design;
   filter_basis_work work{ld, &st.filt_design, &st.filt_normal, &st.filt_rtri, &st.filt_basis, &st.tau};
-  if (design_basis(work, s, data, win, n) != 0) factor_failure(ctx, s);  // after "co": the incomplete factor serves
+  const int32_t ierr = design_basis(work, s, data, win, n);
+  st.n_basis = work.n_basis;
+  // Orthogonal filter j is made from the design columns 1..j: a factor that
+  // fails only at a column after those in use (a fixed wave of the interval
+  // weights that the window does not tell apart from its band) leaves every
+  // filter in use complete.  Filters through inversion need the whole
+  // factor.
+  const bool orthogonal = s.ind_filt_inversion == 0;
+  const bool failed_after_used = orthogonal && ierr > s.ncol_used;
+  if (ierr != 0 && !failed_after_used) factor_failure(ctx, s);  // after "co": the incomplete factor serves
   const std::vector<double>& Rinv = st.filt_normal;
-  const std::vector<double>& U = st.filt_basis;
 
   std::vector<double>& C = st.filt_coef;
-  if (s.ind_filt_inversion == 0) {
-    // Orthogonal filters.  Filter 0 is the unit constant column scaled once
-    // more by R^-1(1,1) = 1/sqrt(n): every coefficient is 1/n and the filtered
-    // number is the mean of the window (unit norm kept with norm_zfilt).
+  if (orthogonal) {
+    // Orthogonal filters: the columns of A R^-1.  Filter 0 is the unit
+    // constant column scaled once more by R^-1(1,1) = 1/sqrt(n): every
+    // coefficient is 1/n and the filtered number is the mean of the window
+    // (unit norm kept with norm_zfilt).  The columns after a factor that
+    // failed after the columns in use give no filter and stay 0.
     const double s1 = s.norm_zfilt > 0 ? 1.0 : Rinv[at(1, 1, ncol)];
     for (int32_t j = 1; j <= ncol; ++j) {
       const double factor = (j == 1 ? s1 : 1.0) / noise_weight(s, P, j);
-      for (int32_t i = 1; i <= n; ++i) C[at(i, j, ld)] = factor * U[at(i, j, ld)];
+      for (int32_t i = 1; i <= n; ++i) {
+        double sum = 0.0;
+        if (!failed_after_used || j < ierr)
+          for (int32_t l = 1; l <= j; ++l) sum += A[at(i, l, ld)] * Rinv[at(l, j, ncol)];
+        C[at(i, j, ld)] = factor * sum;
+      }
     }
     st.filt0_scale = s1;
   } else {
@@ -334,6 +385,7 @@ void save_set(filter_state& st, filter_outputs& out) {
   st.filt_resp_saved = out.filt_resp;
   st.filt0_scale_saved = st.filt0_scale;
   st.filt_basis_saved = st.filt_basis;
+  st.n_basis_saved = st.n_basis;
   st.tau_saved = st.tau;
   st.n_rows_saved = st.n_rows;
   st.have_saved = true;
@@ -346,6 +398,7 @@ void restore_set(filter_state& st, filter_outputs& out) {
   out.filt_resp = st.filt_resp_saved;
   st.filt0_scale = st.filt0_scale_saved;
   st.filt_basis = st.filt_basis_saved;
+  st.n_basis = st.n_basis_saved;
   st.tau = st.tau_saved;
   st.n_rows = st.n_rows_saved;
   st.in_use_is_saved = true;
@@ -353,17 +406,59 @@ void restore_set(filter_state& st, filter_outputs& out) {
 
 }  // namespace
 
-void check_filter_columns(run_context& ctx, const options_record& rec, int32_t nmdata_window_max) {
-  // The columns in 64 bits: the degree may be any 32-bit integer.
-  const int64_t columns = int64_t{rec.power_drift} + 2 * int64_t{rec.nmomegas_design} + 1;
-  const int64_t samples = int64_t{nmdata_window_max} - 1;  // nmdata_window_max is one more than the longest window
-  if (columns <= samples) return;
-  failure_lines(ctx, rec.nmomegas, static_cast<double>(rec.twindow));
-  console_and_log(ctx, "  the filter design has " + std::to_string(columns) + " columns (>F-POWER-DRIFT: " +
-                           std::to_string(rec.power_drift) + ", " + std::to_string(rec.nmomegas_design) +
-                           " frequencies), a window holds at most " + std::to_string(samples) + " samples");
+namespace {
+
+// The design a count belongs to, as the options give it: the drift
+// polynomial and the frequencies; for filters through inversion also the
+// fixed waves of the interval weights, which are columns of their design.
+std::string design_options(const options_record& rec, bool with_fixed) {
+  std::string text = "(>F-POWER-DRIFT: " + std::to_string(rec.power_drift) + ", " + std::to_string(rec.nmomegas) +
+                     " frequencies";
+  const int64_t nfixed = int64_t{rec.nmomegas_design} - rec.nmomegas;
+  if (with_fixed && nfixed > 0)
+    text += " and " + std::to_string(nfixed) + " fixed wave" + (nfixed > 1 ? "s" : "") + " of the interval weights";
+  return text + ")";
+}
+
+// The message of a design that cannot fit the windows: the design is not
+// factored at all.
+[[noreturn]] void design_does_not_fit(run_context& ctx, const options_record& rec, const std::string& what) {
+  write_line(ctx, 6, " Attention!");
+  console_and_log(ctx, what + "; no inversion was tried");
+  GPI(ctx, "  most likely too many filters frequencies nmomegas:", rec.nmomegas);
+  GPR(ctx, "  for a too short time window twindow:", static_cast<double>(rec.twindow));
+  GPT(ctx, "  reduce the nmomegas through e.g. >F-highest-freq:");
+  GPT(ctx, "  or raise the twindow through >F-twindow:");
   STG(ctx, "stop:");
   stop_run(ctx);
+}
+
+}  // namespace
+
+void check_filter_columns(run_context& ctx, const options_record& rec, int32_t nmdata_window_max) {
+  // The columns in 64 bits: the degree may be any 32-bit integer.  The
+  // orthogonal filters are made from the columns in use only (the fixed
+  // waves of the interval weights enter the window noise alone, as far as
+  // a window has room for them); the filters through inversion from the
+  // whole design.
+  const bool inversion = rec.ind_filt_inversion != 0;
+  const int64_t used = int64_t{rec.power_drift} + 2 * int64_t{rec.nmomegas} + 1;
+  const int64_t columns = inversion ? int64_t{rec.power_drift} + 2 * int64_t{rec.nmomegas_design} + 1 : used;
+  const int64_t samples = int64_t{nmdata_window_max} - 1;  // nmdata_window_max is one more than the longest window
+  if (columns > samples) {
+    design_does_not_fit(ctx, rec,
+                        std::string("  the design of the filters") + (inversion ? " through inversion" : "") +
+                            " has " + std::to_string(columns) + " columns " + design_options(rec, inversion) +
+                            ", a window holds at most " + std::to_string(samples) + " samples");
+  }
+  // Interval weights: the window noise is what the filters in use leave of
+  // the samples, and a window with no sample beyond them has none.
+  if (rec.ind_weights_mode == 1 && rec.ind_interval_weights > 0 && used >= samples) {
+    design_does_not_fit(ctx, rec,
+                        "  the window noise of the interval weights needs more samples than the " +
+                            std::to_string(used) + " columns of the filters in use " + design_options(rec, false) +
+                            ", a window holds at most " + std::to_string(samples) + " samples");
+  }
 }
 
 filter_settings make_filter_settings(const options_record& rec, const common_options& com,
@@ -434,16 +529,17 @@ double WINDOW_NOISE(noise_state& st, const filter_settings& s, const filter_seri
   const float* y = &data.yobs[static_cast<std::size_t>(win.nr_data_first - 1)];
   const int32_t dof = n - s.ncol_used;
   if (win.nr_window_even >= 2 && st.have_saved && n == st.n_saved)
-    return noise_of_basis(st.basis_saved, st.ld_saved, ncol, y, n, dof);
+    return noise_of_basis(st.basis_saved, st.ld_saved, st.n_basis_saved, y, n, dof);
   filter_basis_work work{st.ld_rows, &st.design, &st.normal, &st.rtri, &st.basis, &st.tau};
   design_basis(work, s, data, win, n);
   if (win.nr_window_even == 1) {
     st.basis_saved = st.basis;
     st.ld_saved = st.ld_rows;
     st.n_saved = n;
+    st.n_basis_saved = work.n_basis;
     st.have_saved = true;
   }
-  return noise_of_basis(st.basis, st.ld_rows, ncol, y, n, dof);
+  return noise_of_basis(st.basis, st.ld_rows, work.n_basis, y, n, dof);
 }
 
 void FILTERS(run_context& ctx, filter_state& st, const filter_settings& s, const filter_series& data,
@@ -498,11 +594,11 @@ void FILTERS(run_context& ctx, filter_state& st, const filter_settings& s, const
     }
   }
 
-  // Window noise of channel 1: what the whole design leaves unexplained.
+  // Window noise of channel 1: what the noise design leaves unexplained.
   // The divisor counts the columns in use only.
   window_noise = 0.0;
   if (s.ind_interval_weights > 0)
-    window_noise = noise_of_basis(st.filt_basis, ld, st.ncol, &data.yobs[static_cast<std::size_t>(win.nr_data_first - 1)],
+    window_noise = noise_of_basis(st.filt_basis, ld, st.n_basis, &data.yobs[static_cast<std::size_t>(win.nr_data_first - 1)],
                                   n, n - s.ncol_used);
 
   if (s.ind_filt_output > 0) write_filter_numbers(ctx, st, s, win, out);

@@ -69,13 +69,17 @@ struct filter_settings {
   double t_origin = 0.0;                    // hours, for the times of the diagnostic files
 };
 
-// The design of the filters needs at least as many samples in a window as
-// it has columns (the drift polynomial of degree power_drift and a sine and
-// a cosine per design frequency: power_drift + 2 nmomegas_design + 1).  When
-// even the longest window (nmdata_window_max - 1 samples) holds fewer, the
-// factor of every window would fail: the failure lines of the filters, the
-// numbers of columns and samples, the "stop:" question, and the run ends
-// whatever the answer (planned_stop), before any array is sized from them.
+// The designs against the longest window (nmdata_window_max - 1 samples),
+// before any array is sized from them.  The filters need at least as many
+// samples as the columns they are made from: the drift polynomial of
+// degree power_drift and a sine and a cosine per band (power_drift + 2
+// nmomegas + 1) for orthogonal filters, and also the fixed waves of the
+// interval weights (power_drift + 2 nmomegas_design + 1) for filters
+// through inversion.  Under interval weights the window noise needs at
+// least one sample beyond the columns of the filters in use.  Otherwise
+// the design, its columns and the samples of a window, that no inversion
+// was tried, the hints of the failure lines of the filters, the "stop:"
+// question, and the run ends whatever the answer (planned_stop).
 void check_filter_columns(run_context& ctx, const options_record& rec, int32_t nmdata_window_max);
 
 // The settings from the options of the run; nmdata_window_max comes from the
@@ -163,9 +167,11 @@ struct filter_state {
   std::vector<double> filt_coef;    // (ld_rows, ncol): the filters in use
   double filt0_scale = 1.0;         // the extra factor of filter 0 of the set in use
 
-  // The orthonormal basis A R^-1 of the set in use; the explained sum of
-  // squares of the window noise comes from it in both kinds of filters.
+  // The orthonormal basis of the noise design of the set in use (its first
+  // n_basis columns); the explained sum of squares of the window noise
+  // comes from it in both kinds of filters.
   std::vector<double> filt_basis;   // (ld_rows, ncol)
+  int32_t n_basis = 0;
   std::vector<double> tau;          // (ld_rows): times of the samples the set in use was designed for, hours
   std::vector<double> wave_cos, wave_sin;  // (ld_rows): work of a design, one wave at the samples
   int32_t n_rows = 0;               // samples of the set in use
@@ -177,6 +183,7 @@ struct filter_state {
   std::vector<float> filt_resp_saved;
   double filt0_scale_saved = 1.0;
   std::vector<double> filt_basis_saved;
+  int32_t n_basis_saved = 0;
   std::vector<double> tau_saved;
   int32_t n_rows_saved = 0;
 
@@ -193,9 +200,32 @@ struct filter_state {
   }
 };
 
+// The design of the window noise of a window of n samples: the columns of
+// the filters in use (ncol_used), then the sine and the cosine of each
+// design-only frequency (the fixed waves of the interval weights) as long
+// as the window keeps at least one sample beyond the columns.  A window
+// too short for a fixed wave leaves it out of its noise design: the wave
+// is not told apart from the band beside it in such a window (O1 keeps
+// 1e-9 of its norm beside the band at 15 deg/h and the drift in 17 hourly
+// samples), so it takes nothing from the noise that the band does not.
+int32_t noise_columns(const filter_settings& s, int32_t n);
+// The degrees of freedom of the residual of that design: n less its
+// columns.
+int32_t noise_dof(const filter_settings& s, int32_t n);
+
+// An orthonormal basis of the first ncols columns of A (n rows, leading
+// dimension ld) into U, by modified Gram-Schmidt with every column taken
+// twice against the basis before it, straight from the columns: it holds
+// to the rounding also where two columns are nearly alike, which a basis
+// A R^-1 from the factor of A'A (whose condition is that of A squared)
+// does not.  A column that is a combination of the columns before it adds
+// nothing.  Returns the number of basis columns.
+int32_t orthonormal_columns(std::span<const double> A, int32_t ld, int32_t n, int32_t ncols, std::span<double> U);
+
 // The arrays of one design: A (ld_rows, ncol_design), A'A then R^-1
-// (ncol_design, ncol_design), the factor R, the orthonormal basis
-// U = A R^-1 (ld_rows, ncol_design) and the sample times (ld_rows).
+// (ncol_design, ncol_design), the factor R, the orthonormal basis of the
+// noise design (ld_rows, ncol_design; n_basis columns) and the sample
+// times (ld_rows).
 struct filter_basis_work {
   int32_t ld_rows = 0;
   std::vector<double>* design = nullptr;
@@ -203,13 +233,15 @@ struct filter_basis_work {
   std::vector<double>* rtri = nullptr;
   std::vector<double>* basis = nullptr;
   std::vector<double>* tau = nullptr;
+  int32_t n_basis = 0;  // out
 };
 
-// The design of window `win` (n samples) and its orthonormal basis: the
-// polynomial and sine/cosine columns at the times of the samples from the
-// window centre, the Cholesky factor of A'A, R^-1 and U = A R^-1.  Returns
-// the row of the first pivot that is not positive (0 when the factor is
-// complete); the columns are then those of the incomplete factor.
+// The design of window `win` (n samples): the polynomial and sine/cosine
+// columns at the times of the samples from the window centre, the Cholesky
+// factor of A'A and R^-1, and the orthonormal basis of the noise design
+// (noise_columns, orthonormal_columns).  Returns the row of the first pivot
+// that is not positive (0 when the factor is complete); the filters are
+// then those of the incomplete factor.
 int32_t design_basis(filter_basis_work& b, const filter_settings& s, const filter_series& data,
                      const filter_window& win, int32_t n);
 
@@ -229,6 +261,7 @@ struct noise_state {
   std::vector<double> basis_saved;
   int32_t ld_saved = 0;
   int32_t n_saved = 0;
+  int32_t n_basis_saved = 0;
   bool have_saved = false;
 };
 
@@ -245,7 +278,7 @@ double WINDOW_NOISE(noise_state& st, const filter_settings& s, const filter_seri
 // (every channel slot), out.filt_resp (waves nrwfirst_allw..nrwlast_allw of
 // `waves`, single precision), out.filt_coef_saved at running number 1, and
 // window_noise: with interval weights the root mean square of what the
-// design leaves unexplained in channel 1, divided by n - ncol_used (0 when
+// noise design leaves unexplained in channel 1, divided by n - ncol_used (0 when
 // no sample is left over; see noise_of_basis), else exactly 0.
 //
 // A design whose normal matrix is not positive definite (too many

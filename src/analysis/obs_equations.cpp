@@ -9,6 +9,7 @@
 #include <string>
 
 #include "shared/calendar.hpp"
+#include "shared/chi_square.hpp"
 #include "shared/errors.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"
@@ -81,7 +82,23 @@ double window_mid(const data_series& ds, int32_t w, double tstep_min) {
 
 bool without_noise(double noise, double noise_limit) { return !(noise > 0.0) || noise < noise_limit; }
 
-bool far_quieter_than_the_others(double noise, double median) { return noise < quiet_noise_ratio * median; }
+bool far_quieter_than_the_others(double noise, double median, double quiet_ratio) {
+  return noise < quiet_ratio * median;
+}
+
+double far_quieter_ratio(int32_t dof) {
+  if (dof < 1) return 0.0;
+  const double nu = dof;
+  return std::min(quiet_noise_ratio, std::sqrt(chi_square_quantile(quiet_probability, nu) / nu));
+}
+
+double far_quieter_ratios::of(int32_t dof) {
+  if (dof < 1) return 0.0;
+  const auto at = static_cast<std::size_t>(dof);
+  if (at >= ratio_.size()) ratio_.resize(at + 1, -1.0);
+  if (ratio_[at] < 0.0) ratio_[at] = far_quieter_ratio(dof);
+  return ratio_[at];
+}
 
 double median_noise(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags) {
   std::vector<double> v;
@@ -99,12 +116,13 @@ double noise_floor(std::span<const double> window_noise, std::span<const int32_t
   return noise_floor_ratio * median_noise(window_noise, window_elim_flags);
 }
 
-bool window_left_out_for_noise(run_context& ctx, const data_series& ds, int32_t w, double noise, double median) {
+bool window_left_out_for_noise(run_context& ctx, const data_series& ds, int32_t w, double noise, double median,
+                               double quiet_ratio) {
   if (without_noise(noise, noise_floor_ratio * median)) {
     GPI(ctx, "window without noise, eliminated:", w);
     return true;
   }
-  if (!far_quieter_than_the_others(noise, median)) return false;
+  if (!far_quieter_than_the_others(noise, median, quiet_ratio)) return false;
   static const fmt::format f("(1X,A,I6,2X,I4,5('.',I2.2),' - ',I4,5('.',I2.2),'  noise:',F14.8,'  median:',F14.8)");
   idate6_t d1{}, d2{};
   double t1 = ds.thr(ds.window(1, w));
@@ -148,9 +166,12 @@ double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset,
                                    even ? nr_window_even : 0, w});
   }
   const double median = median_noise(noise, window_elim_flags);
+  far_quieter_ratios ratios;
   for (int32_t w = 1; w <= nmwindows; ++w) {
     int32_t& elim = window_elim_flags[static_cast<std::size_t>(w - 1)];
-    if (elim == 0 && window_left_out_for_noise(ctx, ds, w, noise[static_cast<std::size_t>(w - 1)], median)) elim = 1;
+    const double quiet_ratio = ratios.of(noise_dof(fset, ds.window(2, w) - ds.window(1, w) + 1));
+    if (elim == 0 && window_left_out_for_noise(ctx, ds, w, noise[static_cast<std::size_t>(w - 1)], median, quiet_ratio))
+      elim = 1;
   }
   // The windows that hold filled data (the data input found them), unless
   // their noise left them out already.
@@ -333,6 +354,7 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
   tidal_columns tidal(a.waves);
   std::vector<double> zfilt(static_cast<std::size_t>(std::max(com.nm_z_channels, 0)), 0.0);
   static const fmt::format progress("(A,I6,A,I6,A,F8.3)");
+  far_quieter_ratios ratios;
 
   for (int32_t w = 1; w <= nmwindows; ++w) {
     int32_t& elim = sol.window_elim_flags[static_cast<std::size_t>(w - 1)];
@@ -353,7 +375,8 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
     double noise = 0.0;
     FILTERS(ctx, f.fst, f.fset, series, a.waves,
             filter_window{thr_window_mid, first, last, even ? nr_window_even : 0, w}, f.fo, noise);
-    if (rec.ind_weights_mode == 1 && window_left_out_for_noise(ctx, ds, w, noise, median)) {
+    if (rec.ind_weights_mode == 1 &&
+        window_left_out_for_noise(ctx, ds, w, noise, median, ratios.of(noise_dof(f.fset, last - first + 1)))) {
       // No finite or no plausible window weight: the window is left out.
       elim = 1;
       --sol.nm_windows_used;

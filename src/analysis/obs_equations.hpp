@@ -93,11 +93,38 @@ inline constexpr double noise_floor_ratio = 1e-6;
 // median noise for values kept with three decimals, 0.03 for sea level in
 // whole millimetres at a quiet island station, 0.025 for a straight line
 // under a drift of degree 0.  Its weight 1/noise would give that window
-// more say than the rest of the record.  Real windows stay far above: the
-// quietest day of a year of hourly sea level lies at 0.31 of the median
-// (the stormiest at 8.7), white noise at 0.5.  A window below
-// quiet_noise_ratio times the median is left out as one without noise.
+// more say than the rest of the record.  Real windows with many degrees
+// of freedom stay far above: the quietest day of a year of hourly sea
+// level lies at 0.31 of the median (the stormiest at 8.7), white noise at
+// 0.5.  With few degrees of freedom, though, the noise of a real window
+// scatters widely: the residual sum of squares of a window is sigma^2
+// chi^2_nu for white noise of the level sigma and nu degrees of freedom
+// (noise_dof: its samples less the columns of its noise design), so that
+// with nu = 2 one window in a hundred lies below 0.1 of the level.  A
+// window is far quieter than the others when its noise lies below the
+// median noise times the smaller of quiet_noise_ratio and sqrt(q / nu), q
+// the lower quiet_probability quantile of chi^2_nu: white noise of the
+// median level falls so low in a window with the probability
+// quiet_probability at most (the divisor of the noise, n - ncol_used, is
+// the same in the window and in the median, and the median of chi^2_nu
+// lies below nu, which only lowers the chance).  The bound is 1.25e-6 for
+// nu = 1, 0.001 for nu = 2, 0.027 for nu = 4 and 1/20 from nu = 5 on.
 inline constexpr double quiet_noise_ratio = 1.0 / 20.0;
+inline constexpr double quiet_probability = 1e-6;
+
+// The bound above, as a part of the median noise, for a noise of dof
+// degrees of freedom; 0 (no window is far quieter) for dof below 1.
+double far_quieter_ratio(int32_t dof);
+
+// far_quieter_ratio of the degrees of freedom met so far, each computed
+// once.
+class far_quieter_ratios {
+ public:
+  double of(int32_t dof);
+
+ private:
+  std::vector<double> ratio_;  // by dof; below 0 while not computed
+};
 
 // The median of the noises above 0 of the windows whose flag is 0 (0 when
 // there is none).
@@ -105,17 +132,20 @@ double median_noise(std::span<const double> window_noise, std::span<const int32_
 // noise_floor_ratio times median_noise.
 double noise_floor(std::span<const double> window_noise, std::span<const int32_t> window_elim_flags);
 bool without_noise(double noise, double noise_limit);
-// noise below quiet_noise_ratio times the median noise of the windows
-// (never when the median is 0: all windows equally quiet).
-bool far_quieter_than_the_others(double noise, double median);
+// noise below quiet_ratio (far_quieter_ratio) times the median noise of
+// the windows (never when the median is 0: all windows equally quiet).
+bool far_quieter_than_the_others(double noise, double median, double quiet_ratio);
 
 // Window w with the noise `noise` under interval weights, `median` the
-// median noise of the windows (median_noise): true when it is to be left
-// out, after its report: "window without noise, eliminated:" with the
-// window for a window without noise (below noise_floor_ratio times the
-// median); for a window far quieter than the others one line with the
-// window, the dates of its first and last datum, its noise and the median.
-bool window_left_out_for_noise(run_context& ctx, const data_series& ds, int32_t w, double noise, double median);
+// median noise of the windows (median_noise), quiet_ratio the bound of
+// far_quieter_ratio for the degrees of freedom of its noise: true when it
+// is to be left out, after its report: "window without noise, eliminated:"
+// with the window for a window without noise (below noise_floor_ratio
+// times the median); for a window far quieter than the others one line
+// with the window, the dates of its first and last datum, its noise and
+// the median.
+bool window_left_out_for_noise(run_context& ctx, const data_series& ds, int32_t w, double noise, double median,
+                               double quiet_ratio);
 
 // Window w under interval weights when it is not left out for its noise:
 // true when it holds filled data (data_series::window_holds_filled_data, a
@@ -131,8 +161,9 @@ bool window_left_out_for_fill(run_context& ctx, const data_series& ds, int32_t w
 // flag is 0 (WINDOW_NOISE, with the running numbers the build gives the
 // evenly spaced windows), and the flag 1 with the report of
 // window_left_out_for_noise for each window without noise or far quieter
-// than the others, or of window_left_out_for_fill for each other window
-// that holds filled data.  Returns the median noise of the windows, with which
+// than the others (with the bound of the degrees of freedom of its noise,
+// noise_dof), or of window_left_out_for_fill for each other window that
+// holds filled data.  Returns the median noise of the windows, with which
 // the build applies both rules again to the noise of its own filters.
 double FLAG_WINDOWS_WITHOUT_NOISE(run_context& ctx, const filter_settings& fset, const filter_series& series,
                                   const data_series& ds, double tstep_min, std::span<int32_t> window_elim_flags);

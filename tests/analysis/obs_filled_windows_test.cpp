@@ -177,7 +177,9 @@ TEST(ObsFilledWindows, ReportLayoutAsGfortranWritesIt) {
     SCOPED_TRACE(c.line);
     test::setup_fixture t;
     t.hourly_series(24 * nm_days);
-    EXPECT_EQ(window_left_out_for_noise(t.f.ctx, t.ds, c.w, c.noise, c.median), c.left_out);
+    // The noise of 24 hourly samples beside 17 design columns: 7 degrees of
+    // freedom, the bound 1/20 of the median.
+    EXPECT_EQ(window_left_out_for_noise(t.f.ctx, t.ds, c.w, c.noise, c.median, far_quieter_ratio(7)), c.left_out);
     EXPECT_EQ(t.console(), c.line);
     EXPECT_EQ(t.log(), c.line);
   }
@@ -214,8 +216,9 @@ TEST(ObsFilledWindows, QuietAndStormyDaysAllStay) {
   test::expect_main_groups_truth(b.t.a, b.sol, 3.0);
 }
 
-// The bound: a window is far quieter than the others when its noise lies
-// below 1/20 of the median noise of the windows that take part.
+// The bound: a window whose noise has 5 or more degrees of freedom is far
+// quieter than the others when its noise lies below 1/20 of the median
+// noise of the windows that take part.
 TEST(ObsFilledWindows, FarQuieterIsBelowATwentiethOfTheMedian) {
   struct bound_case {
     double noise, median;
@@ -227,7 +230,8 @@ TEST(ObsFilledWindows, FarQuieterIsBelowATwentiethOfTheMedian) {
   };
   for (const bound_case& c : cases) {
     SCOPED_TRACE(std::to_string(c.noise) + " of " + std::to_string(c.median));
-    EXPECT_EQ(far_quieter_than_the_others(c.noise, c.median), c.quieter);
+    for (const int32_t dof : {5, 7, 9, 40})
+      EXPECT_EQ(far_quieter_than_the_others(c.noise, c.median, far_quieter_ratio(dof)), c.quieter) << dof;
   }
   const std::vector<double> noise{3.0, 2.0, 1e-4, 4.0, 5.0, 0.0};
   const std::vector<int32_t> flags{0, 0, 0, 0, 0, 0};

@@ -27,28 +27,42 @@ constexpr int32_t int_max = std::numeric_limits<int32_t>::max();
 
 // The filter design of P = power_drift + 1 polynomial columns and a sine and
 // a cosine per frequency, against windows of 24 samples (nmdata_window_max
-// 25): 24 columns pass, 25 end the run with the failure lines of the filters.
+// 25): 24 columns pass, 25 end the run with the design, its columns and the
+// samples, and the hints of the failure lines of the filters; no factor is
+// tried, so the lines of a failed inversion are not shown.  The orthogonal
+// filters count the bands only: the fixed waves of the interval weights
+// are columns of the filters through inversion alone.
 TEST(SetupSizes, FilterColumnsAgainstTheLongestWindow) {
   struct row {
-    int32_t power_drift, nmomegas_design;
+    int32_t power_drift, nmomegas, nmomegas_design, inversion;
     bool stops;
     const char* columns_line;
   };
   const row rows[] = {
-      {11, 6, false, ""},
-      {12, 6, true,
-       "   the filter design has 25 columns (>F-POWER-DRIFT: 12, 6 frequencies), a window holds at most 24 samples"},
-      {0, 12, true,
-       "   the filter design has 25 columns (>F-POWER-DRIFT: 0, 12 frequencies), a window holds at most 24 samples"},
-      {int_max, 6, true,
-       "   the filter design has 2147483660 columns (>F-POWER-DRIFT: 2147483647, 6 frequencies), a window holds at "
-       "most 24 samples"},
+      {11, 6, 6, 0, false, ""},
+      {12, 6, 6, 0, true,
+       "   the design of the filters has 25 columns (>F-POWER-DRIFT: 12, 6 frequencies), a window holds at most 24 "
+       "samples; no inversion was tried"},
+      {0, 12, 12, 0, true,
+       "   the design of the filters has 25 columns (>F-POWER-DRIFT: 0, 12 frequencies), a window holds at most 24 "
+       "samples; no inversion was tried"},
+      // Six bands and six fixed waves: 13 columns for the orthogonal filters,
+      // 25 for the filters through inversion.
+      {0, 6, 12, 0, false, ""},
+      {0, 6, 12, 1, true,
+       "   the design of the filters through inversion has 25 columns (>F-POWER-DRIFT: 0, 6 frequencies and 6 fixed "
+       "waves of the interval weights), a window holds at most 24 samples; no inversion was tried"},
+      {int_max, 6, 6, 0, true,
+       "   the design of the filters has 2147483660 columns (>F-POWER-DRIFT: 2147483647, 6 frequencies), a window "
+       "holds at most 24 samples; no inversion was tried"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.columns_line);
     setup_fixture t("co\n");
     t.st.rec.power_drift = r.power_drift;
+    t.st.rec.nmomegas = r.nmomegas;
     t.st.rec.nmomegas_design = r.nmomegas_design;
+    t.st.rec.ind_filt_inversion = r.inversion;
     if (!r.stops) {
       EXPECT_NO_THROW(check_filter_columns(t.f.ctx, t.st.rec, 25));
       EXPECT_EQ(t.console(), "");
@@ -57,13 +71,45 @@ TEST(SetupSizes, FilterColumnsAgainstTheLongestWindow) {
     // The run ends also after "co": there is no window to design filters for.
     EXPECT_THROW(check_filter_columns(t.f.ctx, t.st.rec, 25), planned_stop);
     const std::vector<std::string> lines = test::lines_of(t.console());
-    ASSERT_GE(lines.size(), 9u);
+    ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(lines[0], " Attention!");
-    EXPECT_EQ(lines[3], "   most likely too many filters frequencies nmomegas:     6");
-    EXPECT_EQ(lines[4], "   for a too short time window twindow:         24.0000");
-    EXPECT_EQ(lines[7], r.columns_line);
+    EXPECT_EQ(lines[1], r.columns_line);
+    EXPECT_EQ(lines[2], "   most likely too many filters frequencies nmomegas:" + std::string(r.nmomegas < 10 ? "     " : "    ") +
+                            std::to_string(r.nmomegas));
+    EXPECT_EQ(lines[3], "   for a too short time window twindow:         24.0000");
+    EXPECT_EQ(t.console().find("illness"), std::string::npos);
     EXPECT_NE(t.console().find(" >the execution will stop, press \"enter\":  "), std::string::npos);
     EXPECT_NE(t.log().find(std::string(r.columns_line).substr(1)), std::string::npos);
+  }
+}
+
+// Under interval weights the window noise needs a sample beyond the
+// columns of the filters in use: 23 columns (drift degree 10, six bands)
+// leave one of 24, 24 columns none, whatever the fixed waves.
+TEST(SetupSizes, WindowNoiseNeedsASampleBeyondTheFilters) {
+  struct row {
+    int32_t power_drift, weights_mode;
+    bool stops;
+  };
+  for (const row r : {row{10, 1, false}, row{11, 1, true}, row{11, 0, false}}) {
+    SCOPED_TRACE(r.power_drift);
+    setup_fixture t("co\n");
+    t.st.rec.power_drift = r.power_drift;
+    t.st.rec.nmomegas = 6;
+    t.st.rec.nmomegas_design = 7;
+    t.st.rec.ind_interval_weights = 1;
+    t.st.rec.ind_weights_mode = r.weights_mode;
+    if (!r.stops) {
+      EXPECT_NO_THROW(check_filter_columns(t.f.ctx, t.st.rec, 25));
+      EXPECT_EQ(t.console(), "");
+      continue;
+    }
+    EXPECT_THROW(check_filter_columns(t.f.ctx, t.st.rec, 25), planned_stop);
+    const std::vector<std::string> lines = test::lines_of(t.console());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1],
+              "   the window noise of the interval weights needs more samples than the 24 columns of the filters in "
+              "use (>F-POWER-DRIFT: 11, 6 frequencies), a window holds at most 24 samples; no inversion was tried");
   }
 }
 

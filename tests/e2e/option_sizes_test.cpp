@@ -37,10 +37,10 @@ struct sizes_case {
 // The filter design of degree P with the 6 default bands has P + 13
 // columns; the windows hold 24 samples.
 std::vector<std::string> filter_lines(const std::string& columns, const std::string& degree) {
-  return {" Attention!\n    illness in the program filters\n    in the inversion of the triangular matrix\n",
+  return {" Attention!\n   the design of the filters has " + columns + " columns (>F-POWER-DRIFT: " + degree +
+              ", 6 frequencies), a window holds at most 24 samples; no inversion was tried\n",
           "   most likely too many filters frequencies nmomegas:     6\n",
-          "   the filter design has " + columns + " columns (>F-POWER-DRIFT: " + degree +
-              ", 6 frequencies), a window holds at most 24 samples\n >the execution will stop, press \"enter\":  "};
+          "   or raise the twindow through >F-twindow:\n >the execution will stop, press \"enter\":  "};
 }
 
 const sizes_case cases[] = {
