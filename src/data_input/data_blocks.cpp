@@ -292,7 +292,9 @@ void standard_windows(run_context& ctx, const options_record& rec, double t_orig
 
 // Shifted-window variant: windows of nwin_samples data starting every
 // nshift_samples data; the last window of a block ends at its last datum.
-void shifted_pass(run_context& ctx, data_series& ds, window_pass& p, int32_t nwin, int32_t nshift) {
+// Window starts and ends are formed in 64 bits: b1 + (m - 1) x nshift may
+// pass the 32-bit integers before it is found beyond the block.
+void shifted_pass(run_context& ctx, data_series& ds, window_pass& p, int64_t nwin, int64_t nshift) {
   static const fmt::format head("(A,I3,A,2I7,/,2(A,F10.2))");
   static const fmt::format tail("(A,2I7)");
   for (int32_t f = 1; f <= ds.nm_files; ++f) {
@@ -303,10 +305,9 @@ void shifted_pass(run_context& ctx, data_series& ds, window_pass& p, int32_t nwi
       const int32_t first = p.nmwindows + 1;
       // A block with fewer data than a window gets none: its window would
       // begin before the block.
-      if (b2 - b1 + 1 >= nwin) {
-        for (int32_t m = 1;; ++m) {
-          int32_t i1 = b1 + (m - 1) * nshift;
-          int32_t i2 = i1 + nwin - 1;
+      if (int64_t{b2} - b1 + 1 >= nwin) {
+        for (int64_t i1 = b1;; i1 += nshift) {
+          int64_t i2 = i1 + nwin - 1;
           const bool last = i2 >= b2;
           if (last) {
             i2 = b2;
@@ -315,8 +316,8 @@ void shifted_pass(run_context& ctx, data_series& ds, window_pass& p, int32_t nwi
           ++p.nmwindows;
           if (p.fill) {
             const int32_t w = p.nmwindows;
-            ds.window(1, w) = i1;
-            ds.window(2, w) = i2;
+            ds.window(1, w) = static_cast<int32_t>(i1);
+            ds.window(2, w) = static_cast<int32_t>(i2);
             ds.window(3, w) = f;
             ds.flag(w) = w;
           }
@@ -331,15 +332,25 @@ void shifted_pass(run_context& ctx, data_series& ds, window_pass& p, int32_t nwi
   }
 }
 
+// The samples of `hours` at the sampling interval (minutes), rounded to the
+// nearest integer, at least 1.  A count above the data of the series is
+// held at one more than the data: a window that long fits no block and a
+// step that long never recurs, so the windows are the same, and the count
+// and the window bound after it stay within the 32-bit integers.
+int64_t samples_of(double hours, double tstep_min, int32_t nmdata_all) {
+  const double n = std::min(60.0 * hours / tstep_min + 0.5, static_cast<double>(nmdata_all) + 1.0);
+  return std::max<int64_t>(1, static_cast<int64_t>(n));
+}
+
 void shifted_windows(run_context& ctx, const options_record& rec, data_series& ds) {
   if (!(rec.tstep_min > 0.0)) {
     stop_data_input(ctx, " the sampling interval tstep_min must be above 0 minutes for shifted windows");
   }
   // Samples per window and per shift, rounded to the nearest integer; at
   // least one each.
-  const auto nwin = std::max<int32_t>(1, static_cast<int32_t>(60.0 * rec.twindow / rec.tstep_min + 0.5));
-  const auto nshift = std::max<int32_t>(1, static_cast<int32_t>(60.0 * rec.twindow_shift / rec.tstep_min + 0.5));
-  ds.nmdata_window_max = nwin + 1;
+  const int64_t nwin = samples_of(rec.twindow, rec.tstep_min, ds.nmdata_all);
+  const int64_t nshift = samples_of(rec.twindow_shift, rec.tstep_min, ds.nmdata_all);
+  ds.nmdata_window_max = static_cast<int32_t>(nwin + 1);
   window_pass count;
   shifted_pass(ctx, ds, count, nwin, nshift);
   ds.allocate_windows(count.nmwindows);

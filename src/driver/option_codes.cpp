@@ -32,6 +32,7 @@
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"
+#include "tides/theosig.hpp"
 
 namespace qor {
 
@@ -200,7 +201,17 @@ void code_104(args& a) {
 void code_107(args& a) { a.rec.nr_species_max = a.i(1); }
 void code_108(args& a) { a.rec.opt_a54 = a.i(1); }
 void code_109(args& a) { a.com.ind_filt_output = a.i(1); }
-void code_111(args& a) { a.rec.ind_theosig = a.i(1); }
+// Theoretical-signal mode: 1 one row per sampling step, N >= 2 statistics
+// of blocks of N steps (0 or less: no theoretical signal).  A block holds at
+// most as many steps as the longest series of the mode.
+void code_111(args& a) {
+  if (a.x(1) > theosig_series_limit) {
+    refuse_value(a, "a block of " + a.typed(1) + " steps of the theoretical signal is longer than the " +
+                        std::to_string(theosig_series_limit) + " steps a series holds at most");
+    return;
+  }
+  a.rec.ind_theosig = a.i(1);
+}
 void code_112(args& a) { a.rec.opt_a35 = 1; }
 void code_114(args& a) { a.rec.ind_interval_weights = a.i(1); }
 void code_117(args& a) {
@@ -308,7 +319,7 @@ void code_2(args& a) {
 // of them, and the arrays of a data file are sized by the count.
 void code_4(args& a) {
   if (a.x(1) > reader_options::max_columns) {
-    refuse_value(a, number_text(a.x(1)) + " values per data line are more than the " +
+    refuse_value(a, a.typed(1) + " values per data line are more than the " +
                         std::to_string(reader_options::max_columns) + " the data readers hold");
     return;
   }
@@ -357,7 +368,7 @@ void code_8(args& a) {
 // more each; every line of the first control file starts the sum again.
 void code_9(args& a) {
   if (a.i(1) < 0) {
-    refuse_value(a, "the block count " + number_text(a.x(1)) + " of the data file is below 0");
+    refuse_value(a, "the block count " + a.typed(1) + " of the data file is below 0");
     return;
   }
   const int64_t sum = (a.ln.option_file == 1 ? 0 : int64_t{a.rec.nmblocks_max}) + a.i(1) + 1;
@@ -504,7 +515,17 @@ void code_26(args& a) {
 }
 
 // Window length and step in hours (every window count divides by them).
+// Neither can exceed the calendar, which holds every record: a longer window
+// fits no block, and a longer step is one that never recurs.
 void code_41(args& a) {
+  for (int k = 1; k <= 2; ++k) {
+    if (a.x(k) > calendar_span_hours) {
+      refuse_value(a, std::string(k == 1 ? "the window length " : "the window step ") + a.typed(k) +
+                          " hours is longer than the calendar years 1848 to 2052 (" +
+                          std::to_string(calendar_span_hours) + " hours), which hold every record");
+      return;
+    }
+  }
   a.i(3);
   const int32_t length = a.i(1);
   const int32_t shift = a.i(2) == 0 ? length : a.i(2);

@@ -56,6 +56,8 @@ constexpr calendar_tables tables = make_tables();
 static_assert(tables.first_day[0] == -18993, "1848 starts 18993 days before 1900");
 static_assert(tables.first_day[1900 - first_year] == 0, "1900-01-01 is day 0");
 static_assert(tables.leap[1900 - first_year] == 0 && tables.leap[2000 - first_year] == 1);
+static_assert(24 * (tables.first_day[nm_years] - tables.first_day[0]) == calendar_span_hours,
+              "the calendar spans 74876 days");
 
 constexpr int64_t seconds_per_day = 86400;
 

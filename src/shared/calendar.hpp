@@ -20,6 +20,9 @@ inline constexpr double t_not_set = -9.0e9;
 // there reaches back to the first datum of its file, whatever the time
 // origin (the data input clips a start to the first datum).
 inline constexpr double t_before_data = -8.0e9;
+// Hours from 1848-01-01 00:00 to 2053-01-01 00:00, the whole calendar: no
+// record, and so no time window or window step, can be longer.
+inline constexpr int32_t calendar_span_hours = 1797024;
 
 // A date or epoch outside the calendar tables (1848-2052), a month outside
 // 1-12 on the way into hours, the two-digit year 50 or a negative year.

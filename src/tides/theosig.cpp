@@ -64,7 +64,6 @@ double theoretical_signal(const wave_table& waves, int32_t first, int32_t last) 
 
 namespace {
 
-constexpr int32_t nm_blocks_limit = 1000000;  // steps (or blocks) of one series, at most about
 constexpr int32_t nm_latitudes_max = 1001;
 constexpr int32_t nm_asks_max = 100;          // answers refused before the run ends
 
@@ -215,14 +214,15 @@ void series(theosig_run& r) {
   } else if (IGELE(rq.thr_pred1, rq.thr_pred2) > 0) {
     console_and_log(ctx, "the prediction interval ends before it begins: theosig.dat gets no rows");
   } else {
-    const int32_t nm_blocks = (N + nm_blocks_limit) / N;
+    // Counted in 64 bits: N may come close to the largest 32-bit integer.
+    const int64_t nm_blocks = (int64_t{N} + theosig_series_limit) / N;
     bool ended = false;
     int32_t nm_rows = 0;
-    for (int32_t b = 0; b < nm_blocks && !ended; ++b) {
+    for (int64_t b = 0; b < nm_blocks && !ended; ++b) {
       double sum_sq = 0.0, sum_abs = 0.0, max_abs = 0.0;
       double t_first = 0.0, t_last = 0.0;
       for (int32_t j = 0; j < N; ++j) {
-        const int64_t k = static_cast<int64_t>(b) * N + j;
+        const int64_t k = b * N + j;
         const double t = rq.thr_pred1 + static_cast<double>(k) * dt;
         if (IGELE(t, rq.thr_pred2) > 0) {  // beyond the interval: the series ends here
           ended = true;
@@ -250,12 +250,12 @@ void series(theosig_run& r) {
       const double t_mid = (t_first + t_last) / 2.0;
       const idate6_t d = date_of(t_mid);
       const double h = t_mid - rq.thr_pred1;
-      WRITE(ctx, unit, block_row, static_cast<int64_t>(b) * N, h, h / 24.0, std::sqrt(sum_sq / N), sum_abs / N,
+      WRITE(ctx, unit, block_row, b * N, h, h / 24.0, std::sqrt(sum_sq / N), sum_abs / N,
             max_abs, d[0], d[1], d[2], d[3], d[4]);
       ++nm_rows;
     }
     if (!ended)
-      console_and_log(ctx, "the series ends after " + std::to_string(static_cast<int64_t>(nm_blocks) * N) +
+      console_and_log(ctx, "the series ends after " + std::to_string(nm_blocks * N) +
                                " steps, before the end of the prediction interval");
     else if (nm_rows == 0)
       console_and_log(ctx, "the prediction interval holds no complete block of " + std::to_string(N) +

@@ -35,6 +35,11 @@ namespace qor {
 inline constexpr int32_t theosig_wave_limit = 1200;
 int32_t theosig_last_wave(const wave_table& waves, int32_t nm_added_groups);
 
+// A series of the theoretical signal ends after about this many steps (with
+// one row per step) or blocks of steps; a block of statistics holds at most
+// as many steps, so a series never computes more than twice as many.
+inline constexpr int32_t theosig_series_limit = 1000000;
+
 // The theoretical signal at the epoch of the last PHASE call: the sum of
 // ac_waves over the waves first .. last whose degree is below 5 (the degrees
 // 2 to 4 of the potential).  Unit of the data kind: nm/s^2 for gravity,

@@ -124,8 +124,9 @@ const segment_case segment_cases[] = {
     {"step of 1 day in 48 h windows is one window", {{137, "1 2 3"}, {41, "48"}, {121, "30"}, {122, "1"}}, 15, 1},
     {"a negative step becomes one window", {{137, "1 2 3"}, {121, "30"}, {122, "-5"}}, 30, 1},
     {"a step without segments is cleared", {{122, "5"}}, 0, 0},
-    // 24 x days plus a window of 2147483647 hours, summed without overflow.
-    {"the longest segments in the longest windows", {{137, "1 2 3"}, {41, "2147483647"}, {121, "89478485"}}, 1, 1},
+    // 24 x days plus a window of 1797024 hours (the longest, the whole
+    // calendar), summed without overflow.
+    {"the longest segments in the longest windows", {{137, "1 2 3"}, {41, "1797024"}, {121, "89478485"}}, 1196, 1196},
 };
 
 TEST(DerivedBands, TimeVariationSegmentsInWindows) {
