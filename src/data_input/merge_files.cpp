@@ -452,12 +452,22 @@ void MERGE_END(run_context& ctx, option_state& st, data_series& ds) {
   // leaves one segment of the zero line without data (the normal equations
   // are then singular): it is told and left out.
   const double first = ds.thr(1), last = ds.thr(n);
+  // A jump given in hours from the time origin may lie outside the calendar.
+  const auto jump_text = [](double t) -> std::string {
+    idate6_t d{};
+    try {
+      DATEPOCH(-1, d, t);
+    } catch (const date_range_error&) {
+      return "an hour outside the calendar years 1848 to 2052";
+    }
+    return epoch_text(t);
+  };
   int32_t kept = 0;
   for (int32_t j = 1; j <= com.nmjumps_2; ++j) {
     const double t = com.thr_jumps[static_cast<std::size_t>(j)];
     const bool before = IGELE(t, first) <= 0, after = IGELE(t, last) >= 0;
     if (before || after) {
-      console_and_log(ctx, " the jump " + std::to_string(j) + " of >Z-JUMP: at " + epoch_text(t) + " lies " +
+      console_and_log(ctx, " the jump " + std::to_string(j) + " of >Z-JUMP: at " + jump_text(t) + " lies " +
                                (before ? "at or before the first datum of the record, " + epoch_text(first)
                                        : "at or after the last datum of the record, " + epoch_text(last)) +
                                ": the jump is left out");

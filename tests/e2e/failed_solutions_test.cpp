@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "e2e/same_results.hpp"
+#include "e2e/two_column_station.hpp"
 #include "support/e2e.hpp"
 
 namespace {
@@ -33,24 +34,7 @@ using qor::test::e2e_folder;
 using qor::test::e2e_result;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// The example's data with a second column (a smooth channel of pressure for
-// the regression), in the layout of the marker-line format.
-std::string two_column_data(const std::string& data) {
-  std::string out;
-  int n = 0;
-  for (const std::string& line : qor::test::text_lines(data)) {
-    if (line.size() == 25 && line.compare(0, 3, "202") == 0) {
-      ++n;
-      char value[16];
-      std::snprintf(value, sizeof value, "%10.3f", 1013.0 + 5.0 * std::sin(n / 37.0) + 3.0 * std::cos(n / 11.3));
-      out += line + value + "\n";
-    } else {
-      out += line + "\n";
-    }
-  }
-  return out;
-}
+using qor::test::two_column_data;
 
 std::string lines_of_added_groups(int count, const char* speed) {
   std::string s;

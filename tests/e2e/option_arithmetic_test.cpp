@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/two_column_station.hpp"
 #include "support/e2e.hpp"
 
 namespace {
@@ -93,7 +94,10 @@ const arithmetic_case cases[] = {
     {"eliminated interval from hour 2147483647", 1, ">ELIMINATE INT.: 2147483647 10\n", {normal_end}},
     {"eliminated interval up to day -2147483648", 1, ">ELIMINATE INT.: 0 -2147483648 DAYS\n", {no_window}},
     {"eliminated before hour 2147483647", 1, ">ELIMINATE BEFORE: 2147483647\n", {no_window}},
-    {"jump at hour 2147483647", 1, ">Z-JUMP: 2147483647\n", {"stop due to failure in the triangular matrix:"}},
+    {"jump at hour 2147483647", 1, ">Z-JUMP: 2147483647\n",
+     {" the jump 1 of >Z-JUMP: at an hour outside the calendar years 1848 to 2052 lies at or after the last datum of "
+      "the record, 20230301 230000: the jump is left out",
+      normal_end}},
     {"prediction over 2147483647 days", 1, ">TIME ORIGIN: 2023 1 1 0\n>PREDICT INTERVAL: 0 2147483647 DAYS\n",
      {normal_end}},
     {"prediction from hour -2147483648", 1, ">TIME ORIGIN: 2023 1 1 0\n>PREDICT INTERVAL: -2147483648 24\n",
@@ -110,6 +114,9 @@ TEST(OptionArithmeticRun, ExtremeValuesEndWithTheirMessage) {
     e2e_folder w;
     w.copy_example();
     w.put(control_of(c.entry), w.file(control_of(c.entry)) + c.options);
+    // A regression channel needs a second column in the record.
+    if (std::string(c.options).find(">MCH-CHANNELS:") != std::string::npos)
+      w.put("data/station.dat", qor::test::two_column_data(w.file("data/station.dat")));
     const std::string answers = std::to_string(c.entry) + "\n" + std::string(100, '\n');
     const e2e_result r = w.run(answers, 120);
     EXPECT_EQ(r.status, 0) << r.errors;
