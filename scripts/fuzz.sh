@@ -9,6 +9,10 @@
 #   bash scripts/fuzz.sh 1800       # the long run: half an hour per target
 #   bash scripts/fuzz.sh 60 format  # one target
 #
+# The targets whose input holds a control file (analysis, data_chain,
+# options, prediction) get the dictionary tests/fuzz/options.dict: the control
+# words and numbers at the limits of the option values.
+#
 # A finding (a sanitizer report, a crash, an exception that is neither a
 # planned stop nor a run-time error of the program, a leak, a timeout of 10 s
 # for one input, an allocation above 2 GB) stops that target; its input is
@@ -34,7 +38,11 @@ for seeds in tests/fuzz/seeds/*/; do
   findings="$root/build-fuzz/findings/$name"
   mkdir -p "$corpus" "$findings"
   log="$root/build-fuzz/fuzz_$name.log"
-  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
+  dict=()
+  case "$name" in
+    analysis | data_chain | options | prediction) dict=(-dict="$root/tests/fuzz/options.dict") ;;
+  esac
+  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 "${dict[@]}" \
        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$root/$seeds" >"$log" 2>&1; then
     echo "fuzz_$name: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') inputs in ${seconds} s, nothing found"
   else

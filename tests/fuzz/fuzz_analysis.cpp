@@ -5,12 +5,16 @@
 // the checks of the filter columns and of the unknowns), the observation
 // equations with the window filters, the first solution, the title page,
 // the moving elimination when asked for and the residuals of pass 0 (with
-// the bad-window test and the distribution test when asked for).  The
-// theoretical-signal mode, the later passes and the analysis by segments
-// are left out.
+// the bad-window test and the distribution test when asked for).  In the
+// theoretical-signal mode (>THEORETICAL SIGNAL:, >D-ABSOLUTE GRAVITY:, an
+// a priori table, or a stand-alone prediction continued with "co") the
+// analysis runs THEOSIG instead: the absolute-gravity rows, the series over
+// the prediction interval and the third mode with its questions.  The
+// later passes and the analysis by segments are left out.
 //
 // Pieces of the input: 0 keyboard answers, 1 the control file (options
-// through the real handlers, with the control-word list of example/).
+// through the real handlers, with the control-word list of example/),
+// 2 all_tides.dat of the stand-alone prediction (>PREDICT FROM ALL_TIDES:).
 // The catalogue, the grouping variants and the explanatory texts are those
 // of example/.
 //
@@ -19,6 +23,11 @@
 // and extra channels as the options ask for, one block, one data file; the
 // options of the data files themselves (format, columns, data counts) are
 // left to fuzz_data_chain.
+//
+// Bounds of the target, so that one input stays well under a second: the
+// stand-alone prediction predicts at most 2000 steps and 100 hours (see
+// fuzz_options.hpp), the theoretical series at most 500 steps of its
+// sampling interval (the program allows a million).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +36,7 @@
 #include <sstream>
 #include <string>
 
+#include "analysis/analysis.hpp"
 #include "analysis/moving_elim.hpp"
 #include "analysis/obs_equations.hpp"
 #include "analysis/solve_passes.hpp"
@@ -96,12 +106,28 @@ data_series fixed_series(run_context& ctx, option_state& st) {
   return ds;
 }
 
+// Steps of the theoretical series of one input.
+constexpr double theosig_steps_max = 500.0;
+
+// The theoretical-signal mode as ANALYSIS runs it, with the prediction
+// interval cut to theosig_steps_max steps of the sampling interval.
+void theoretical_signal(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a) {
+  common_options& com = st.com;
+  const double dt = st.rec.tstep_min / 60.0;
+  if (dt > 0.0 && com.thr_pred2 - com.thr_pred1 > theosig_steps_max * dt)
+    com.thr_pred2 = com.thr_pred1 + theosig_steps_max * dt;
+  ANALYSIS_THEOSIG(ctx, st, ds, a);
+}
+
 // The analysis up to the residuals of pass 0, as ANALYSIS and SOLVE_PASSES
-// run it.
+// run it, or the theoretical-signal mode.
 void analysis_to_first_residuals(run_context& ctx, option_state& st, data_series& ds) {
   analysis_setup a;
   ANALYSIS_START(ctx, st, ds, a);
-  if (st.rec.ind_theosig >= 1) return;
+  if (st.rec.ind_theosig >= 1) {
+    theoretical_signal(ctx, st, ds, a);
+    return;
+  }
   const unknowns_layout lay = ANALYSIS_UNKNOWNS(ctx, st, ds, a);
   solution_record sol;
   obs_filters filt;
@@ -123,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::string tamura = example_file("tamura.inp");
   static const std::string groups = example_file("groups.inp");
   static const std::string out_text = example_file("out_text.inp");
-  const auto parts = fuzz::parts_of(data, size, 2);
+  const auto parts = fuzz::parts_of(data, size, 3);
   const fuzz::work_folder& dir = fuzz::folder();
   dir.clear();
   dir.put("cwords.inp", fuzz::example_cwords());
@@ -132,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   dir.put("tamura.inp", tamura);
   dir.put("groups.inp", groups);
   dir.put("out_text.inp", out_text);
+  dir.put("all_tides.dat", parts[2]);
   fuzz::fuzz_run run(parts[0]);
   auto st = std::make_unique<option_state>();
   fuzz::designed([&] {

@@ -4,6 +4,7 @@
 // list, all_ini.inp and the control file read through the real handlers.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "driver/controld.hpp"
 #include "driver/derived_settings.hpp"
 #include "driver/option_codes.hpp"
+#include "driver/standalone_prediction.hpp"
 #include "data_input/data_input.hpp"
 #include "records/options_record.hpp"
 #include "fuzz_support.hpp"
@@ -35,13 +37,21 @@ inline const std::string& example_cwords() {
 }
 
 // The dispatch of the option lines with one bound of the targets: the
-// stand-alone prediction (code 135) predicts at most 100 hours, so that one
-// input stays a matter of milliseconds (the program itself allows ten
-// million steps).
+// stand-alone prediction (code 135) predicts at most 100 hours and at most
+// 2000 steps of the step its line gives, so that one input stays a matter
+// of milliseconds (the program itself allows ten million steps).
+inline constexpr double prediction_hours_max = 100.0;
+inline constexpr double prediction_steps_max = 2000.0;
+
 inline option_dispatch bounded_dispatch() {
   option_dispatch d;
   d.run = [](run_context& ctx, option_state& st, const option_line& line) {
-    if (line.code == 135 && st.com.thr_pred2 - st.com.thr_pred1 > 100.0) st.com.thr_pred2 = st.com.thr_pred1 + 100.0;
+    if (line.code == 135) {
+      double step = 1.0;
+      double hours = prediction_hours_max;
+      if (prediction_step(ctx.in.rval[2], line.first_word, step)) hours = std::min(hours, prediction_steps_max * step);
+      if (st.com.thr_pred2 - st.com.thr_pred1 > hours) st.com.thr_pred2 = st.com.thr_pred1 + hours;
+    }
     OPTION_HANDLER(ctx, st, line);
   };
   return d;

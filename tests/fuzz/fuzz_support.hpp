@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -98,13 +99,15 @@ inline const work_folder& folder() {
   return f;
 }
 
-// A run context on the keyboard answers, a console that keeps nothing
-// useful and a fixed clock.
+// A run context on the keyboard answers, a console kept in memory and a
+// fixed clock.  With QOR_FUZZ_CONSOLE set in the environment the console
+// goes to standard error instead, up to a finding (to follow one input:
+// QOR_FUZZ_CONSOLE=1 fuzz_analysis FILE).
 struct fuzz_run {
   explicit fuzz_run(const std::string& answers) : keyboard(answers + std::string(64, '\n')) {}
   std::istringstream keyboard;
   std::ostringstream console;
-  run_context ctx{keyboard, console,
+  run_context ctx{keyboard, std::getenv("QOR_FUZZ_CONSOLE") ? static_cast<std::ostream&>(std::cerr) : console,
                   clock_seam{[] { return 1000.0; }, [] { return local_time{2026, 12, 14, 9, 5, 7, 0}; }}};
 };
 
