@@ -116,6 +116,26 @@ double noise_floor(std::span<const double> window_noise, std::span<const int32_t
   return noise_floor_ratio * median_noise(window_noise, window_elim_flags);
 }
 
+namespace {
+
+// The line of a window left out under interval weights, on the console and
+// in the run log: the label, the window, the dates of its first and last
+// datum, its noise and the median noise of the windows.
+void write_window_left_out(run_context& ctx, const data_series& ds, int32_t w, const char* label, double noise,
+                           double median) {
+  static const fmt::format f("(1X,A,I6,2X,I4,5('.',I2.2),' - ',I4,5('.',I2.2),'  noise:',F14.8,'  median:',F14.8)");
+  idate6_t d1{}, d2{};
+  double t1 = ds.thr(ds.window(1, w));
+  double t2 = ds.thr(ds.window(2, w));
+  DATEPOCH(0, d1, t1);
+  DATEPOCH(0, d2, t2);
+  for (int32_t unit : {6, 7})
+    WRITE(ctx, unit, f, label, w, d1[0], d1[1], d1[2], d1[3], d1[4], d1[5], d2[0], d2[1], d2[2], d2[3], d2[4], d2[5],
+          noise, median);
+}
+
+}  // namespace
+
 bool window_left_out_for_noise(run_context& ctx, const data_series& ds, int32_t w, double noise, double median,
                                double quiet_ratio) {
   if (without_noise(noise, noise_floor_ratio * median)) {
@@ -123,30 +143,13 @@ bool window_left_out_for_noise(run_context& ctx, const data_series& ds, int32_t 
     return true;
   }
   if (!far_quieter_than_the_others(noise, median, quiet_ratio)) return false;
-  static const fmt::format f("(1X,A,I6,2X,I4,5('.',I2.2),' - ',I4,5('.',I2.2),'  noise:',F14.8,'  median:',F14.8)");
-  idate6_t d1{}, d2{};
-  double t1 = ds.thr(ds.window(1, w));
-  double t2 = ds.thr(ds.window(2, w));
-  DATEPOCH(0, d1, t1);
-  DATEPOCH(0, d2, t2);
-  for (int32_t unit : {6, 7})
-    WRITE(ctx, unit, f, "window far quieter than the others, eliminated:", w, d1[0], d1[1], d1[2], d1[3], d1[4], d1[5],
-          d2[0], d2[1], d2[2], d2[3], d2[4], d2[5], noise, median);
+  write_window_left_out(ctx, ds, w, "window far quieter than the others, eliminated:", noise, median);
   return true;
 }
 
 bool window_left_out_for_fill(run_context& ctx, const data_series& ds, int32_t w, double noise, double median) {
   if (!ds.window_holds_filled_data(w)) return false;
-  // The layout of the line of a window far quieter than the others.
-  static const fmt::format f("(1X,A,I6,2X,I4,5('.',I2.2),' - ',I4,5('.',I2.2),'  noise:',F14.8,'  median:',F14.8)");
-  idate6_t d1{}, d2{};
-  double t1 = ds.thr(ds.window(1, w));
-  double t2 = ds.thr(ds.window(2, w));
-  DATEPOCH(0, d1, t1);
-  DATEPOCH(0, d2, t2);
-  for (int32_t unit : {6, 7})
-    WRITE(ctx, unit, f, "window with filled data, eliminated:", w, d1[0], d1[1], d1[2], d1[3], d1[4], d1[5], d2[0],
-          d2[1], d2[2], d2[3], d2[4], d2[5], noise, median);
+  write_window_left_out(ctx, ds, w, "window with filled data, eliminated:", noise, median);
   return true;
 }
 
