@@ -34,6 +34,8 @@ bool is_numeric(std::string_view tok) {
   return true;
 }
 
+}  // namespace
+
 // A number written with an exponent, as the option reader takes it: a
 // mantissa of digits with at most one point (at least one digit), E or D,
 // an optional sign and the digits of the exponent ("4.86E1", "-1D-3").
@@ -61,6 +63,8 @@ bool exponent_value(std::string_view tok, double& v) {
   v = std::strtod(text.c_str(), &end);
   return !(errno == ERANGE && std::fabs(v) > 1.0);
 }
+
+namespace {
 
 // The value of a numeric token; false when it lies past the range of a
 // double.  A token below the smallest double (a point and 324 zeros before

@@ -39,6 +39,14 @@ void INPUT(run_context& ctx, int32_t unit, int32_t& ival_first, double& rval_fir
 // The same, returning ival_first.
 int32_t INPUT(run_context& ctx, int32_t unit);
 
+// A number written with an exponent: digits with at most one point (at
+// least one digit), E or D (any case; not Q), an optional sign and the
+// digits of the exponent ("4.86E1", "-1D-3").
+bool is_exponent_number(std::string_view tok);
+// The value of such a number; false when it lies past the range of a double
+// (a value below the smallest double is 0 or that small value).
+bool exponent_value(std::string_view tok, double& v);
+
 // A word that a number reader of another language would take for a value
 // that is not finite: INF, INFINITY or NAN (any case, with a sign or not;
 // NAN also followed by more characters, as NAN(...)).

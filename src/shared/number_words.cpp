@@ -3,8 +3,6 @@
 #include "shared/number_words.hpp"
 
 #include <cctype>
-#include <charconv>
-#include <cmath>
 
 #include "shared/errors.hpp"
 #include "shared/input.hpp"
@@ -21,8 +19,6 @@ bool equals_nocase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // A token shown in a message: a long one by its first characters.
 std::string shown(std::string_view token) {
   return token.size() <= 40 ? std::string(token) : std::string(token.substr(0, 20)) + "...";
@@ -37,58 +33,10 @@ bool is_number_word(std::string_view token, bool* finite) {
     if (finite) *finite = false;
     return true;
   }
-  if (s.find_first_of("eEdD") == std::string_view::npos) return false;  // the common case: no exponent
-  // Mantissa: digits with at most one point, at least one digit.
-  std::size_t i = 0;
-  std::string mantissa;
-  bool point = false;
-  int64_t lead = 0;           // decimal places of the first significant digit (1 for 1..9)
-  bool significant = false;   // a digit other than 0 met
-  int64_t zeros_after = 0;    // zeros after the point before the first significant digit
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (is_digit(c)) {
-      mantissa += c;
-      if (c != '0' && !significant) significant = true;
-      if (!point && significant) ++lead;
-      if (point && !significant) ++zeros_after;
-    } else if (c == '.' && !point) {
-      point = true;
-      mantissa += c;
-    } else {
-      break;
-    }
-  }
-  if (mantissa.find_first_of("0123456789") == std::string::npos) return false;
-  if (i >= s.size()) return false;  // no exponent: a number INPUT reads, or not a number
-  const char e = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
-  if (e != 'e' && e != 'd') return false;  // not Q: "2Q1" and "3Q1" are wave names
-  ++i;
-  std::string_view exponent = s.substr(i);
-  bool negative_exponent = false;
-  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
-    negative_exponent = exponent[0] == '-';
-    exponent.remove_prefix(1);
-  }
-  if (exponent.empty()) return false;
-  for (const char c : exponent)
-    if (!is_digit(c)) return false;
+  if (!is_exponent_number(token)) return false;
   if (finite) {
-    // The value is finite unless it lies above the largest double: about
-    // 10^(lead + exponent) with lead the places of its first significant
-    // digit before the point (or minus the zeros after the point).
-    const std::string text = mantissa + 'e' + (negative_exponent ? "-" : "") + std::string(exponent);
     double v = 0.0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec == std::errc::result_out_of_range) {
-      const int64_t places = significant ? (lead > 0 ? lead : -zeros_after) : 0;
-      int64_t ex = 0;
-      for (const char c : exponent)
-        if (ex < 100000) ex = ex * 10 + (c - '0');
-      *finite = !significant || (negative_exponent ? places - ex : places + ex) <= 0;
-    } else {
-      *finite = std::isfinite(v);
-    }
+    *finite = exponent_value(token, v);
   }
   return true;
 }
