@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/run_log_rows.hpp"
 #include "support/e2e.hpp"
 #include "tides/theosig_oracle.hpp"
 
@@ -89,42 +90,8 @@ void long_record(const e2e_folder& w, int days, const std::string& extra) {
   w.put("control/station.ini", w.file("control/station.ini") + extra);
 }
 
-// One row of the results tables: the group's amplitude factor and phase
-// lag with their MSDs, read by the columns of the row layout
-// (f9.5,2h :,f8.5,i4,3x,a4, f9.4,f8.4, f9.5,f8.5,f8.3,f7.3).
-struct group_row {
-  double delta = 0, msd_delta = 0, kappa = 0, msd_kappa = 0;
-};
-
-// A field of a row; NaN when it holds no number (a value too wide for its
-// field prints as asterisks).
-double field(const std::string& row, std::size_t first, std::size_t width) {
-  const std::string text = row.substr(first, width);
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && text.find_first_not_of(' ', static_cast<std::size_t>(end - text.c_str())) ==
-                                    std::string::npos
-             ? v
-             : std::nan("");
-}
-
-// The rows of the last pass in the run log, by group name.
-std::map<std::string, group_row> last_pass_rows(const std::string& log) {
-  std::map<std::string, group_row> rows;
-  for (const std::string& l : text_lines(log)) {
-    if (l.compare(0, 14, " iteration nr:") == 0) rows.clear();
-    if (l.size() < 79 || l.compare(9, 3, " : ") != 0) continue;
-    group_row r;
-    r.delta = field(l, 47, 9);
-    r.msd_delta = field(l, 56, 8);
-    r.kappa = field(l, 64, 8);
-    r.msd_kappa = field(l, 72, 7);
-    std::string name = l.substr(26, 4);
-    name.erase(name.find_last_not_of(' ') + 1);
-    rows[name] = r;
-  }
-  return rows;
-}
+using qor::test::group_row;
+using qor::test::last_pass_rows;
 
 // Every file of the working folder (relative paths); the control file,
 // which differs on purpose, left out.

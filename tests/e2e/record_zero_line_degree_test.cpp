@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/run_log_rows.hpp"
 #include "support/e2e.hpp"
 #include "tides/theosig_oracle.hpp"
 
@@ -100,37 +101,8 @@ void record_with_drift(const e2e_folder& w, const std::function<double(double)>&
   w.put("control/station.ini", control + extra);
 }
 
-// One row of the results tables, read by the columns of the row layout
-// (f9.5,2h :,f8.5,i4,3x,a4, f9.4,f8.4, f9.5,f8.5,f8.3,f7.3).
-struct group_row {
-  double amplitude = 0, delta = 0, msd_delta = 0, kappa = 0, msd_kappa = 0;
-};
-
-double field(const std::string& row, std::size_t first, std::size_t width) {
-  const std::string text = row.substr(first, width);
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  return end != text.c_str() ? v : std::nan("");
-}
-
-// The rows of the last pass in the run log, by group name.
-std::map<std::string, group_row> last_pass_rows(const std::string& log) {
-  std::map<std::string, group_row> rows;
-  for (const std::string& l : text_lines(log)) {
-    if (l.compare(0, 14, " iteration nr:") == 0) rows.clear();
-    if (l.size() < 79 || l.compare(9, 3, " : ") != 0) continue;
-    group_row r;
-    r.amplitude = field(l, 30, 10);
-    r.delta = field(l, 47, 9);
-    r.msd_delta = field(l, 56, 8);
-    r.kappa = field(l, 64, 8);
-    r.msd_kappa = field(l, 72, 7);
-    std::string name = l.substr(26, 4);
-    name.erase(name.find_last_not_of(' ') + 1);
-    rows[name] = r;
-  }
-  return rows;
-}
+using qor::test::group_row;
+using qor::test::last_pass_rows;
 
 // The long-period groups of the results tables (below 0.5 cpd).
 const std::vector<std::string> long_period_names{"SA", "SSA", "MSM", "MM", "MSF", "MF", "MTM", "MSQM"};
