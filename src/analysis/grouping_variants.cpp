@@ -36,6 +36,8 @@ constexpr std::size_t lp = 0, dsd = 1;  // species of variants_grouping
 }  // namespace
 
 int32_t record_days(double thr_first, double thr_last, int32_t tvseg_length, double twindow) {
+  // Every datum lies within the calendar (the readers refuse other epochs),
+  // so the days of the record and of a shorter segment fit 32 bits.
   const double record = (thr_last - thr_first + 1.0) / 24.0;
   const double segment = tvseg_length * twindow / 24.0;
   // A segment as long as the record, or longer, is the record (one segment

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "shared/calendar.hpp"
 #include "shared/errors.hpp"
 #include "shared/files.hpp"
 #include "shared/io.hpp"
@@ -149,6 +150,7 @@ void cache_reader::read_epochs(std::span<double> thr) {
   for (std::size_t k = 0; k < n; ++k) {
     const auto i = static_cast<int32_t>(k + 1);
     if (!std::isfinite(thr[k])) refuse("the epoch of its datum " + std::to_string(i) + " is not a number");
+    if (!epoch_in_calendar(thr[k])) refuse("the " + epoch_outside_text(thr[k]) + " at its datum " + std::to_string(i));
     if (k > 0 && !(thr[k] > thr[k - 1]))
       refuse("its epochs do not ascend at datum " + std::to_string(i) + " (" + number_text(thr[k]) + " after " +
              number_text(thr[k - 1]) + " hours)");

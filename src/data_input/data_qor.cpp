@@ -333,6 +333,15 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       if (fa.nmdata_file == 0) thr_epoch_ref -= e;
       t = thr_epoch_ref + e + time_all_sec / 3600.0;
     }
+    // A >TIME ALL shift or an elapsed time can carry the epoch past the
+    // calendar, in which every later day count of the analysis is made.
+    if (!epoch_in_calendar(t)) [[unlikely]]
+      place.fail("the " + epoch_outside_text(t) +
+                 (nr_col_epoch == 0 ? std::string(" (its date")
+                                    : " (the elapsed time " + number_text(numbers[static_cast<std::size_t>(nr_col_epoch - 1)]) +
+                                          (factor_epoch == 1 ? " hours" : factor_epoch == 60 ? " minutes" : " seconds") +
+                                          " after the date of >EPOCH") +
+                 (time_all_sec != 0.0 ? " shifted by >TIME ALL " + number_text(time_all_sec) + " seconds)" : ")"));
     for (int32_t c = 0; c < ncol; ++c) raw[static_cast<std::size_t>(c)] = numbers[static_cast<std::size_t>(c)];
 
     if (!epoch_after_last(ctx, place, fa, t)) continue;

@@ -82,7 +82,9 @@ void derive_settings(run_context& ctx, option_state& st) {
   options_record& r = st.rec;
   common_options& c = st.com;
 
-  // Filter bands and the highest species grouped.
+  // Filter bands and the highest species grouped; the band lines refuse
+  // frequencies beyond a million cycles per day, so 48 bands stay far
+  // within the 32-bit species numbers.
   make_band_table(ctx, st);
   r.nr_species_max = std::min(r.nr_species_max, static_cast<int32_t>(r.freq_bands[at(r.nmomegas)] / 15.0 + 0.5));
 

@@ -385,6 +385,17 @@ void code_10(args& a) {
   a.i(3);
   options_record& r = a.rec;
   const double divisor = starts_with(a.w(1), "SEC") ? 60.0 : 1.0;
+  // A step longer than the calendar never recurs within a record; the
+  // theoretical signal counts its minutes in a 32-bit integer.
+  for (int k = 1; k <= 2; ++k) {
+    if (a.x(k) / divisor > 60.0 * calendar_span_hours) {
+      refuse_value(a, std::string(k == 1 ? "the sampling interval " : "the largest step without a gap ") +
+                          a.typed(k) + (divisor == 60.0 ? " seconds" : " minutes") +
+                          " is longer than the calendar years 1848 to 2052 (" +
+                          std::to_string(60 * int64_t{calendar_span_hours}) + " minutes), which hold every record");
+      return;
+    }
+  }
   if (a.x(1) > 0.0) r.tstep_min = a.x(1) / divisor;
   if (a.x(2) > 0.0) r.stepnogap = a.x(2) / divisor;
   if (a.x(2) == 0.0) r.stepnogap = r.tstep_min;
@@ -539,17 +550,34 @@ void code_41(args& a) {
   a.rec.opt_a75 = a.i(3);
 }
 
+// A filter frequency of the line, in deg/h, beyond what a filter can mean:
+// the bands and the species they reach are counted in 32-bit integers.
+// A tidal band lies below 10 cycles per day; one million cycles per day
+// (more than eleven cycles a second) is the bound.  The line is refused.
+constexpr double band_bound_cpd = 1.0e6;
+bool band_refused(args& a, double deg_per_hour, bool typed_cpd) {
+  if (std::fabs(deg_per_hour) <= 15.0 * band_bound_cpd) return false;
+  refuse_value(a, "the frequency " + a.typed(1) + (typed_cpd ? " cycles per day" : " deg/h") +
+                      " lies beyond -1000000 to 1000000 cycles per day");
+  return true;
+}
+
 // First filter band, in cycles per day.
 void code_43(args& a) {
+  if (band_refused(a, 15.0 * a.x(1), true)) return;
   a.rec.nmomegas = 1;
   a.rec.freq_bands[0] = 15.0 * a.x(1);
 }
 
-void code_44(args& a) { a.st.band_width = 15.0 * a.x(1); }
+void code_44(args& a) {
+  if (band_refused(a, 15.0 * a.x(1), true)) return;
+  a.st.band_width = 15.0 * a.x(1);
+}
 
 // Highest band, in cycles per day.
 void code_45(args& a) {
   static const fmt::format f("(1X,A)");
+  if (band_refused(a, 15.0 * a.x(1), true)) return;
   a.st.band_upper = 15.0 * a.x(1);
   const std::string text = pad(a.text(), 130);
   for (int32_t unit : {6, 7}) {
@@ -567,6 +595,7 @@ void code_46(args& a) {
   }
   double band = a.x(1);
   if (contains(a.text(), "CPD")) band = 15.0 * band;
+  if (band_refused(a, band, contains(a.text(), "CPD"))) return;
   r.freq_bands[at(++r.nmomegas)] = band;
 }
 

@@ -98,13 +98,26 @@ void date_to_hours(idate6_t& idate6, double& thr) {
   idate6[0] = year;
 }
 
-[[noreturn]] void refuse_epoch(double thr) {
+}  // namespace
+
+bool epoch_in_calendar(double thr) {
+  // Half a second before the first day still rounds onto it; half a second
+  // before the day after the calendar already rounds past it.
+  constexpr double half_second = 0.5 / 3600.0;
+  return thr >= 24.0 * tables.first_day[0] - half_second && thr < 24.0 * tables.first_day[nm_years] - half_second;
+}
+
+std::string epoch_outside_text(double thr) {
   char msg[160];
   std::snprintf(msg, sizeof msg,
                 std::fabs(thr) < 1.0e12 ? "epoch %.4f hours is outside %s" : "epoch %.6e hours is outside %s",
-                thr, range_text().c_str());
-  throw date_range_error(msg);
+                thr, "the calendar years 1848 to 2052");
+  return msg;
 }
+
+namespace {
+
+[[noreturn]] void refuse_epoch(double thr) { throw date_range_error(epoch_outside_text(thr)); }
 
 // Hours to the date rounded to the nearest second.
 void hours_to_date(double thr, idate6_t& idate6) {

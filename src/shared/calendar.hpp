@@ -33,6 +33,12 @@ class date_range_error : public std::runtime_error {
   explicit date_range_error(const std::string& what) : std::runtime_error(what) {}
 };
 
+// True when the epoch thr (hours) falls within the calendar years 1848 to
+// 2052, rounded to the second as DATEPOCH rounds it; false for NaN.
+bool epoch_in_calendar(double thr);
+// "epoch ... hours is outside the calendar years 1848 to 2052".
+std::string epoch_outside_text(double thr);
+
 // key > 0: thr := hours of idate6 (a two-digit year is replaced by its
 // four-digit year in idate6[0]); key <= 0: idate6 := date of thr rounded to
 // the nearest second.  Throws date_range_error.

@@ -197,7 +197,9 @@ void series(theosig_run& r) {
   const theosig_request& rq = r.rq;
   r.unit_theosig = open_in_folder_b(ctx, "theosig.dat ");
   const int32_t unit = r.unit_theosig;
-  const int32_t nsteptime = static_cast<int32_t>(rq.tstep_min);  // truncating
+  // Truncated; the sampling interval is at most the calendar (its option line
+  // refuses a longer one), some 1.1e8 minutes.
+  const int32_t nsteptime = static_cast<int32_t>(rq.tstep_min);
   STGPIR(ctx, "nsteptime,thr_pred1:", nsteptime, rq.thr_pred1);
   const int32_t N = std::max(rq.ind_theosig, 1);
   series_head(ctx, unit, N);

@@ -161,6 +161,11 @@ TEST(Cache, DamagedCachesAreRunTimeErrors) {
       // Epochs that are numbers and ascend, values that are numbers (in the
       // part that holds data).
       {"epoch not a number", patch_double(good, 92, std::nan("")), "the epoch of its datum 2 is not a number"},
+      // Epochs outside the calendar, in which the analysis counts its days.
+      {"epoch past the calendar", patch_double(good, 92, 1.0e12),
+       "the epoch 1.000000e+12 hours is outside the calendar years 1848 to 2052 at its datum 2"},
+      {"epoch before the calendar", patch_double(good, 84, -1.0e7),
+       "the epoch -10000000.0000 hours is outside the calendar years 1848 to 2052 at its datum 1"},
       {"epochs not ascending", patch_double(good, 92, 911640.0),
        "its epochs do not ascend at datum 2 (911640 after 911640 hours)"},
       {"value not a number", patch_double(good, 68, HUGE_VAL), "the value of column 2 of its datum 2 is not a number"},
