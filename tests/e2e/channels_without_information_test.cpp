@@ -49,8 +49,8 @@ void five_columns(const e2e_folder& w, bool zeros, const std::string& extra_opti
     ++n;
     const std::string value = zeros ? std::string("     0.000") : line.substr(15, 10);
     char more[64];
-    std::snprintf(more, sizeof more, "%10.3f%10.3f%s%10.3f", 1013.0 + 5.0 * std::sin(n / 37.0) + 3.0 * std::cos(n / 11.3),
-                  777.0, value.c_str(), 20.0 + std::sin(n / 5.0));
+    const double pressure = 1013.0 + 5.0 * std::sin(n / 37.0) + 3.0 * std::cos(n / 11.3);
+    std::snprintf(more, sizeof more, "%10.3f%10.3f%s%10.3f", pressure, 777.0, value.c_str(), 20.0 + std::sin(n / 5.0));
     out += line.substr(0, 15) + value + more + "\n";
   }
   w.put("data/station.dat", out);
