@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/analysis.hpp"
+#include "records/record_span.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
 #include "shared/text.hpp"
@@ -28,14 +29,17 @@ void ANALYSIS_START(run_context& ctx, option_state& st, const data_series& ds, a
   // The station as the options gave it, before any geodetic coefficients.
   a.gravity_given = rec.station(1, station_table::gravity);
 
-  // 1. The record: from the first datum of the first window to the last
-  // datum of the last window (the windows of all blocks follow each other).
+  // 1. The record: the data from the first datum of the first window to
+  // the last datum of the last window (the windows of all blocks follow
+  // each other), over the span from the earliest to the latest datum of the
+  // windows (files selected out of time order put a later file first).
   if (ds.nmwindows < 1 || ds.nmdata_all < 1)
     refuse(ctx, "the data series holds no time window: there is nothing to analyse");
   a.nr_data_first = ds.window(1, 1);
   a.nr_data_last = ds.window(2, ds.nmwindows);
-  a.thr_first = ds.thr(a.nr_data_first);
-  a.thr_last = ds.thr(a.nr_data_last);
+  const epoch_span span = windows_span(ds);
+  a.thr_first = span.earliest;
+  a.thr_last = span.latest;
 
   // 2. Start message.
   write_line(ctx, 7, "");

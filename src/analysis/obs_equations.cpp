@@ -347,8 +347,8 @@ void OBS_EQUATIONS(run_context& ctx, option_state& st, const data_series& ds, an
   double thr_window_mid_prev = -9.0e10;
   a.nr_recursion_step = rec.nm_recursion + 2;
   int32_t zpol_offset = 0, zfreq_offset = 0, nr_jump_segment = 0, nr_window_even = 0;
-  sol.thr_mid_record = (ds.thr(a.nr_data_first) + ds.thr(a.nr_data_last)) / 2.0;
-  sol.thr_half_record = ds.thr(a.nr_data_last) - sol.thr_mid_record;
+  sol.thr_mid_record = (a.thr_first + a.thr_last) / 2.0;
+  sol.thr_half_record = a.thr_last - sol.thr_mid_record;
   double weight_sum = 0.0;
   sol.nm_windows_used = 0;
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "data_input/merge_files.hpp"
+#include "records/record_span.hpp"
 #include "shared/calendar.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
@@ -396,9 +397,11 @@ void DATA_WINDOWS(run_context& ctx, option_state& st, data_series& ds) {
   }
 
   // Default step of the non-tidal frequencies (deg/h): one cycle over the
-  // record, or over one time-variation segment.
+  // record, from the time origin (or the earliest datum, when that lies
+  // before it) to the latest datum, or over one time-variation segment.
   if (IGELE(rec.nontidal_interval[2], 0.0) == 0) {
-    rec.nontidal_interval[2] = 360.0 / ((ds.thr(ds.nmdata_all) - t_origin) + 1.0);
+    const epoch_span span = series_span(ds);
+    rec.nontidal_interval[2] = 360.0 / ((span.latest - std::min(t_origin, span.earliest)) + 1.0);
     if (rec.tvseg_length > 0) rec.nontidal_interval[2] = 360.0 / (static_cast<double>(rec.twindow) * rec.tvseg_length);
   }
 

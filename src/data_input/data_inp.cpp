@@ -11,8 +11,10 @@
 // once it is read; from caches those that their first records announce,
 // read straight into the series.  Either way at most nmdata_max.  After
 // the last file MERGE_END adds the extra channels and the jump epochs,
-// FIND_FILLED_STRETCHES records and tells the stretches of slot 1 that lie
-// on a straight line (filled in, not observed), and the series is returned.
+// CHECK_CHANNEL_INFORMATION tells the channels that carry no information
+// (and leaves such regression and Z channels out), FIND_FILLED_STRETCHES
+// records and tells the stretches of slot 1 that lie on a straight line
+// (filled in, not observed), and the series is returned.
 //
 // In the theoretical-signal mode with a formatted format word the synthetic
 // series has 1000 data; nmdata_max is raised to 1000 for that run when it
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data_input/channel_information.hpp"
 #include "data_input/data_cache.hpp"
 #include "data_input/data_inp.hpp"
 #include "data_input/filled_stretches.hpp"
@@ -101,9 +104,13 @@ data_series DATA_INP(run_context& ctx, option_state& st) {
     fa.release();
   }
   MERGE_END(ctx, st, ds);
-  // Stretches filled in, not observed (not in the theoretical-signal mode,
-  // whose series is no record to analyse).
-  if (rec.ind_theosig < 1) FIND_FILLED_STRETCHES(ctx, rec, ds);
+  // Channels without information and stretches filled in, not observed
+  // (not in the theoretical-signal mode, whose series is no record to
+  // analyse).
+  if (rec.ind_theosig < 1) {
+    CHECK_CHANNEL_INFORMATION(ctx, st, ds);
+    FIND_FILLED_STRETCHES(ctx, rec, ds);
+  }
   return ds;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data_input/data_blocks.hpp"
+#include "records/record_span.hpp"
 #include "shared/calendar.hpp"
 #include "shared/errors.hpp"
 #include "shared/files.hpp"
@@ -439,11 +440,13 @@ void MERGE_END(run_context& ctx, option_state& st, data_series& ds) {
     }
   }
 
-  // Jump epochs, framed by the first and the last epoch of the series.
+  // Jump epochs, framed by the earliest and the latest epoch of the series
+  // (its first and last datum when the files were selected in time order).
   if (com.nmjumps_2 < 0 || com.nmjumps_2 > opt_limits::jumps) {
     stop_data_input(ctx, " " + std::to_string(com.nmjumps_2) + " jumps were given; the jump table holds 20");
   }
-  com.thr_jumps[0] = ds.thr(1);
+  const epoch_span span = series_span(ds);
+  com.thr_jumps[0] = span.earliest;
   for (int32_t j = 1; j <= com.nmjumps_2; ++j) {
     double& t = com.thr_jumps[static_cast<std::size_t>(j)];
     if (IGELE(t, t_not_set) <= 0) t = absolute(t, com.t_origin);
@@ -451,7 +454,7 @@ void MERGE_END(run_context& ctx, option_state& st, data_series& ds) {
   // A jump at the first datum or before it, or at the last or after it,
   // leaves one segment of the zero line without data (the normal equations
   // are then singular): it is told and left out.
-  const double first = ds.thr(1), last = ds.thr(n);
+  const double first = span.earliest, last = span.latest;
   // A jump given in hours from the time origin may lie outside the calendar.
   const auto jump_text = [](double t) -> std::string {
     idate6_t d{};
@@ -482,7 +485,7 @@ void MERGE_END(run_context& ctx, option_state& st, data_series& ds) {
     if (com.nm_zpol_segments > 1) com.nm_zpol_segments = kept + 1;
     if (com.nm_zfreq_segments > 1) com.nm_zfreq_segments = kept + 1;
   }
-  com.thr_jumps[static_cast<std::size_t>(com.nmjumps_2 + 1)] = ds.thr(n);
+  com.thr_jumps[static_cast<std::size_t>(com.nmjumps_2 + 1)] = span.latest;
 }
 
 }  // namespace qor

@@ -6,6 +6,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "driver/zfreq_check.hpp"
 #include "records/zero_line.hpp"
 #include "shared/calendar.hpp"
 #include "shared/errors.hpp"
@@ -117,6 +118,9 @@ void derive_settings(run_context& ctx, option_state& st) {
   } else {
     r.tvseg_step = 0;
   }
+
+  // Z frequencies that the levels of the windows alias.
+  CHECK_Z_FREQUENCIES(ctx, st);
 
   if (r.ind_regression > 0 && r.nm_channels == 1) {
     console(ctx, {" the number of the channels should be", " greater than 1 in order to apply a regression;"});

@@ -964,6 +964,12 @@ void code_144(args& a) {
   }
   c.ind_z = 1;
   c.wangv_zfreq[at(++c.nm_zfreq)] = a.x(1) * 360.0 / 8766.231304;
+  std::string where;
+  if (a.ctx.has_unit(a.ln.unit)) {
+    unit_file& file = a.ctx.file(a.ln.unit);
+    where = file.name() + ", line " + std::to_string(file.record_number()) + ": ";
+  }
+  a.st.zfreq_lines[at(c.nm_zfreq)] = where + ">Z-FREQUENCY: " + a.typed(1);
 }
 
 // A Z channel of file f: data column, lag in samples, optional NAME: word.

@@ -260,7 +260,12 @@ void MXESTIM_1D(run_context& ctx, std::span<const double> Q, std::span<const dou
       errmsydata = rss;  // no square root: reported below
     } else {
       errmsydata = std::sqrt(rss / (m - nq));
-      aic_global = m * (std::log(errmsydata * errmsydata) + std::log(360.0 * deg2rad) + 1.0) + 2.0 * n + 2.0;
+      // Residuals that all vanish (a record without variation, fitted
+      // exactly) leave the likelihood without bound and the AIC without a
+      // value: it is 0, as for m = n + q.
+      aic_global = errmsydata > 0.0
+                       ? m * (std::log(errmsydata * errmsydata) + std::log(360.0 * deg2rad) + 1.0) + 2.0 * n + 2.0
+                       : 0.0;
     }
   } else {
     errmsydata = rss;  // the run went on with too few equations

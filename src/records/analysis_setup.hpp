@@ -21,7 +21,9 @@ inline constexpr int32_t nm_regr_segments_max = 100;  // regression segments (da
 
 struct analysis_setup {
   // The record: the first datum of the first window, the last datum of the
-  // last window, and their epochs (absolute hours).
+  // last window, and the earliest and the latest epoch of the data of the
+  // windows (absolute hours; the ends of the record also when the files
+  // were selected out of time order).
   int32_t nr_data_first = 0, nr_data_last = 0;
   double thr_first = 0.0, thr_last = 0.0;
 

@@ -245,6 +245,9 @@ struct option_state {
   double band_upper = 90.0;   // deg/h (45)
   int32_t ind_tv_options = 0; // 1 time-variation segments (121), 2 non-tidal interval (137)
   int32_t nm_regr_group_lines = 0;  // regression groups of bands given so far (89, 90)
+  // The option line of each Z frequency, "file, line n: >Z-FREQUENCY: x"
+  // with x as typed (144), for the checks after the last option file.
+  std::array<std::string, opt_limits::zfreq> zfreq_lines;
   // Channel slots and Z channels are numbered per data file; rec.nm_channels
   // and com.nm_z_channels are the largest of these counts.
   std::array<int32_t, opt_limits::files> nm_channels_file;

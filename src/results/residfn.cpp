@@ -66,7 +66,10 @@ residual_msd msd_of_residuals(double ssq, int32_t nmdata, int32_t nm_unkn) {
   if (m.dfr <= 0) return m;
   m.defined = true;
   m.msd = std::sqrt(ssq / m.dfr);
-  m.aic = nmdata * (std::log(m.msd * m.msd) + std::log(360.0 * deg2rad) + 1.0) + 2.0 * nm_unkn + 2.0;
+  // Residuals that all vanish give no AIC (the likelihood has no bound):
+  // 0, as the solution's own AIC of an exact fit.
+  m.aic = m.msd > 0.0 ? nmdata * (std::log(m.msd * m.msd) + std::log(360.0 * deg2rad) + 1.0) + 2.0 * nm_unkn + 2.0
+                      : 0.0;
   return m;
 }
 

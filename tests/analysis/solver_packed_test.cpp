@@ -273,6 +273,9 @@ TEST(Invmat1d, NegativeOrUndefinedResidualSum) {
     EXPECT_EQ(r.yty, 0.0);
     EXPECT_EQ(r.errmsydata, 0.0);
     EXPECT_EQ(r.msd, (std::vector<double>{0.0, 0.0}));
+    // Residuals that vanish leave the AIC without a value: 0, as for an
+    // exact fit of m = n + q equations, not -Infinity.
+    EXPECT_EQ(r.aic_global, 0.0);
   }
   for (const double yty : {2.0, nan}) {
     packed_run r("co\n");

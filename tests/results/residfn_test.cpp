@@ -32,11 +32,10 @@ TEST(ResidfnStatistics, MsdAndAicOfResiduals) {
     int32_t dfr;
     double msd, aic;
   };
-  const double inf = std::numeric_limits<double>::infinity();
   const row rows[] = {
       {200.0, 200, 0, true, 200, 1.0, 200.0 * (ln2pi + 1.0) + 2.0},
       {200.0, 200, 2, true, 198, std::sqrt(200.0 / 198.0), 200.0 * (std::log(200.0 / 198.0) + ln2pi + 1.0) + 6.0},
-      {0.0, 10, 2, true, 8, 0.0, -inf},  // noiseless residuals
+      {0.0, 10, 2, true, 8, 0.0, 0.0},  // noiseless residuals: no AIC, written as 0
       {5.0, 2, 2, false, 0, 0.0, 0.0},   // no degrees of freedom
       {5.0, 2, 4, false, -2, 0.0, 0.0},
   };
@@ -45,11 +44,8 @@ TEST(ResidfnStatistics, MsdAndAicOfResiduals) {
     EXPECT_EQ(m.defined, r.defined) << r.nmdata << " " << r.nm_unkn;
     EXPECT_EQ(m.dfr, r.dfr);
     EXPECT_NEAR(m.msd, r.msd, 1e-12);
-    if (std::isinf(r.aic)) {
-      EXPECT_EQ(m.aic, r.aic);
-    } else {
-      EXPECT_NEAR(m.aic, r.aic, 1e-9);
-    }
+    EXPECT_TRUE(std::isfinite(m.aic));
+    EXPECT_NEAR(m.aic, r.aic, 1e-9);
   }
 }
 
@@ -244,11 +240,13 @@ TEST(Residfn, RegressionNotesAndBandsWithoutDegreesOfFreedom) {
   EXPECT_EQ(t.sol.window_elim_flags[0], 0);  // no bound, no flag
 }
 
-TEST(Residfn, NoiselessBandsWriteInfiniteAic) {
+// Residuals that all vanish leave the AIC without a value: 0, as for an
+// exact fit, never -Infinity.
+TEST(Residfn, NoiselessBandsWriteTheAicZero) {
   residfn_toy t(10);
   t.run(0);
   const auto log = test::lines_of(t.log());
-  EXPECT_TRUE(residfn_toy::has_line(log, "  2.0000        20       0      0.000      2.000   0.0000 -Infinity"));
+  EXPECT_TRUE(residfn_toy::has_line(log, "  2.0000        20       0      0.000      2.000   0.0000        0."));
   for (int32_t w = 1; w <= 10; ++w) EXPECT_EQ(t.sol.window_elim_flags[static_cast<std::size_t>(w - 1)], 0);
 }
 
