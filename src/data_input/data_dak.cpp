@@ -11,7 +11,11 @@
 //             end marker); the next datum opens a new block;
 //   88888888  end of the data.
 // Parameter record: factor of column 1, factor of column 2 (0 means 1) and a
-// time correction in seconds, stored with every datum as its negative.
+// time correction in seconds, stored with every datum as its negative.  Its
+// date text is not read; a record in its place that is a marker or a data
+// record (a date text that is a calendar date) is told with the file, the
+// line and the text, and the continue/stop question: continued, it is read
+// as what it is, after the neutral parameter record (1, 1, 0).
 //
 // Stored value of column c: (v + offset(c)) * factor(c) * factor_channels(c)
 // (columns 11 to 20 have no channel factor); the test waves are added to
@@ -50,6 +54,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_input/qor_out.hpp"
@@ -135,6 +140,40 @@ std::string header_copy(std::string_view line) {
   out.append(text);
   out += '\n';
   return out;
+}
+
+// What a record in the place of a parameter record reads as, when it is no
+// parameter record: one of the markers, or a data record (a date text of
+// digits that is a date of the calendar: month 1 to 12, day 1 to 31, hour,
+// minute and second of a day).  Empty for any other record, which is taken
+// for the parameter record (its date text is not read).
+std::string misplaced_record(std::string_view line) {
+  if (begins(line, "77777777")) return "the offset marker 77777777";
+  if (begins(line, "88888888")) return "the end marker 88888888";
+  if (begins(line, "99999999")) return "the section break 99999999";
+  static const fmt::format date_format("(I4,2I2,I3,2I2)");
+  std::string text(line.substr(0, std::min<std::size_t>(line.size(), 15)));
+  text.resize(15, ' ');
+  idate6_t d{};
+  if (!plain_date(text, d)) {
+    if (!has_digit(text)) return {};
+    try {
+      const fmt::target targets[] = {&d[0], &d[1], &d[2], &d[3], &d[4], &d[5]};
+      fmt::read(date_format, text, targets);
+    } catch (const fmt::read_error&) {
+      return {};
+    }
+  }
+  if (d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > 31 || d[3] < 0 || d[3] > 24 || d[4] < 0 || d[4] > 59 ||
+      d[5] < 0 || d[5] > 59)
+    return {};
+  try {
+    double t = 0.0;
+    DATEPOCH(1, d, t);
+  } catch (const date_range_error&) {
+    return {};
+  }
+  return "a data record";
 }
 
 // The factors and the time correction of a parameter record.
@@ -236,9 +275,33 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     WRITE(ctx, qunit, time_add_line, ">time_add_sec  ", st.time_add_sec);
   };
 
+  // A record in the place of a parameter record that is a data record or a
+  // marker (a file without its parameter record): its values would become
+  // the factors of every datum.  It is told, with the question; continued,
+  // the neutral parameter record (factors 1 and 1, no time correction) is
+  // taken, and the record is read once more as what it is.
+  bool read_again = false;
+  auto parameter_record = [&](std::string_view after) {
+    const std::string kind = misplaced_record(line);
+    if (kind.empty()) {
+      read_fields(parameter_targets);
+      return;
+    }
+    console_and_log(ctx, "data file " + place.file + ", line " + std::to_string(place.line_nr) + ": the record " +
+                             std::string(after) +
+                             " must be the parameter record (factor of column 1, factor of column 2, time "
+                             "correction), but it is " +
+                             kind + ": \"" + std::string(rtrim(line)) + "\"");
+    console_and_log(ctx, "  continued, it is read as " + kind +
+                             ", after the parameter record 1, 1, 0 (factors 1, no time correction)");
+    STG(ctx, ":");
+    p = {1.0, 1.0, 0.0};
+    read_again = true;
+  };
+
   // The first parameter record.
   if (!next_line()) return;
-  read_fields(parameter_targets);
+  parameter_record("after the C**** line");
   take_parameters(st, p);
   check_time_correction(place, p[2]);
   st.time_add_sec = -p[2];
@@ -256,7 +319,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   // The record loop; the data lines gathered for qor_out.dat are written
   // however it ends.
   auto records = [&]() {
-    while (next_line()) {
+    while (std::exchange(read_again, false) || next_line()) {
       // Only a record beginning with 7, 8 or 9 can hold a marker.
       const bool marker = !line.empty() && line[0] >= '7' && line[0] <= '9';
       if (marker && begins(line, "88888888")) return;
@@ -273,7 +336,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       }
       if (marker && begins(line, "99999999")) {
         if (!next_line() || begins(line, "88888888")) return;
-        read_fields(parameter_targets);
+        parameter_record("after the section break 99999999");
         take_parameters(st, p);
         check_time_correction(place, p[2]);
         if (IGELE(-p[2], st.time_add_sec) != 0) {
