@@ -38,7 +38,9 @@
 // 300 gaps end the run (status 0) after a message naming the file and the
 // line; a record without a date is skipped with a line on the run log; a
 // record whose epoch is not after that of the datum before it is left out
-// after a message naming both dates; a date text that cannot be read ends
+// after a message naming both dates, unless it follows the datum before
+// that one: then the datum before it lies ahead of both, and it is that
+// datum which is withdrawn (its qor_out.dat lines become comments); a date text that cannot be read ends
 // the reading of the file after a message (the data read so far are kept);
 // a value that cannot be read or that is not finite (Inf, NaN, a number past
 // the range of a double: in a data record, a parameter record or an offset
@@ -311,6 +313,12 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   // The stored values of a datum, for its qor_out.dat data line.
   std::array<double, reader_options::max_columns> stored{};
   std::string last_date(15, ' ');
+  // The datum stored last, while it may be withdrawn: whether it had a time
+  // gap of its own, the offset of that ">gap" line in qor_out.dat (-1: none
+  // or no positions), and the date text of the datum before it.
+  int64_t gap_at_last = -1;
+  bool own_gap_last = false;
+  std::string date_before_last(15, ' ');
   int32_t nm_time_gaps = 0;
   idate6_t idate{};
   date_hours day_hours;
@@ -386,7 +394,17 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         place.fail(e.what());
       }
 
-      if (!epoch_after_last(ctx, place, fa, t)) continue;
+      const epoch_order order = order_of_epoch(ctx, place, st, fa, t, t_origin);
+      if (order == epoch_order::left_out) continue;
+      if (order == epoch_order::after_withdrawn) {
+        // The datum stored last was withdrawn: its lines of qor_out.dat
+        // become comments, and its own time gap is no gap.
+        qor_lines.withdraw_last(gap_at_last);
+        if (own_gap_last) --nm_time_gaps;
+        last_date = date_before_last;
+      }
+      int64_t gap_at = -1;
+      bool own_gap = false;
       if (is_time_gap(opt, fa, st, t)) {
         if (++nm_time_gaps > max_time_gaps) {
           const std::string msg = " more than 300 time gaps in file " + place.file + " (line " +
@@ -400,12 +418,16 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         WRITE(ctx, 7, gap_entry, " time gap in line:", place.line_nr, " betw:", last_date, date_text,
               t_last - t_origin, t - t_origin, (t - t_last) * 60.0);
         st.gap_pending = true;
-        qor_lines.text(">gap  \n");
+        gap_at = qor_lines.text(">gap  \n");
+        own_gap = true;
       }
 
       const std::span<const double> raw(v.data(), static_cast<std::size_t>(ncol));
       const int32_t n = store_datum(ctx, opt, st, fa, t, raw, t_origin, place);
       if (n == 0) return;
+      gap_at_last = gap_at;
+      own_gap_last = own_gap;
+      date_before_last = last_date;
       last_date = date_text;
 
       for (int32_t c = 1; c <= ncol; ++c) stored[static_cast<std::size_t>(c - 1)] = fa.value(n, c);

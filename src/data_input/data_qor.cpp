@@ -34,7 +34,9 @@
 // asks "stop:".
 //
 // A line whose epoch is not after that of the datum before it is left out
-// after a message naming both dates.  A date field that cannot be read, a
+// after a message naming both dates, or the datum before it withdrawn when
+// that one lies ahead of the line and of the datum before it (a mistyped
+// date).  A date field that cannot be read, a
 // channel field that is not a number, a word among the values of a line
 // without channel fields, a value written as Inf, NaN or with an exponent
 // (which INPUT takes for a word) in a data line or a command, a number past
@@ -335,7 +337,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     }
     for (int32_t c = 0; c < ncol; ++c) raw[static_cast<std::size_t>(c)] = numbers[static_cast<std::size_t>(c)];
 
-    if (!epoch_after_last(ctx, place, fa, t)) continue;
+    if (order_of_epoch(ctx, place, st, fa, t, t_origin) == epoch_order::left_out) continue;
     if (is_time_gap(opt, fa, st, t)) st.gap_pending = true;
     if (store_datum(ctx, opt, st, fa, t, std::span<const double>(raw.data(), static_cast<std::size_t>(ncol)),
                     t_origin, place) == 0)
