@@ -163,6 +163,38 @@ TEST(EpochOrder, RecordAheadOfItsNeighboursIsTheOneLeftOut) {
   }
 }
 
+// The same rule at every sampling, from seconds to hours: a stray record
+// among data of 1 s, 1 min and 1 h steps is the one left out, and a record
+// dated one step back is left out as before.
+TEST(EpochOrder, SamplingFromSecondsToHours) {
+  for (const int step : {1, 60, 3600}) {
+    SCOPED_TRACE(step);
+    auto text = [&](int k) {
+      idate6_t d{};
+      double t = h2004 + k * step / 3600.0;
+      DATEPOCH(-1, d, t);
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%04d%02d%02d %02d%02d%02d", d[0], d[1], d[2], d[3], d[4], d[5]);
+      return std::string(buf);
+    };
+    std::string records;
+    int v = 0;
+    for (const int k : {0, 1, 2}) records += marker_record(text(k), {std::to_string(++v)});
+    records += marker_record("20400101 000000", {std::to_string(++v)});
+    for (const int k : {3, 4, 3, 5}) records += marker_record(text(k), {std::to_string(++v)});
+    logged_run r;
+    const auto res = read_with(r, "DAK", marker_file(records));
+    EXPECT_EQ(test::column_of(res.fa, 1), (std::vector<double>{1, 2, 3, 5, 6, 8}));
+    ASSERT_EQ(res.fa.nmdata_file, 6);
+    EXPECT_NEAR(res.fa.thr(6) - res.fa.thr(1), 5.0 * step / 3600.0, 1e-6);
+    EXPECT_EQ(test::blocks_of(res.fa), (blocks{{1, 6}}));
+    const std::string log = r.log();
+    EXPECT_NE(log.find("line 7: the epoch 20400101 000000 lies ahead of " + text(3) + " of line 8"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("line 10: the epoch " + text(3) + " is not after " + text(4)), std::string::npos) << log;
+  }
+}
+
 // The withdrawn record's lines of qor_out.dat become comments of the same
 // length in their place: its data line and the ">gap" line of its own time
 // gap; a line that came between (a section break's ">gap") stays.
