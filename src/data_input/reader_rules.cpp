@@ -119,9 +119,9 @@ epoch_order epoch_not_after_last(run_context& ctx, const reader_place& place, re
                                         : ", which follows " + date_of_epoch(st.t_early) + " of line " +
                                               std::to_string(st.line_early);
       console_and_log(ctx, where + std::to_string(st.last.line_nr) + ": the epoch " + date_of_epoch(t_last) +
-                               (n >= 2 ? "" : " of the first datum") + " lies ahead of " + date_of_epoch(t) + " of line " + std::to_string(place.line_nr) +
-                               before + ": the record of line " + std::to_string(st.last.line_nr) +
-                               " is left out, the records after it are kept");
+                               (n >= 2 ? "" : " of the first datum") + " lies ahead of " + date_of_epoch(t) +
+                               " of line " + std::to_string(place.line_nr) + before + ": the record of line " +
+                               std::to_string(st.last.line_nr) + " is left out, the records after it are kept");
       // The datum leaves the arrays and its block; a block that was to open
       // with it opens with the next datum, one that its own gap opened goes.
       const int32_t b = fa.nmblocks_file;
