@@ -11,7 +11,11 @@
 //             end marker); the next datum opens a new block;
 //   88888888  end of the data.
 // Parameter record: factor of column 1, factor of column 2 (0 means 1) and a
-// time correction in seconds, stored with every datum as its negative.
+// time correction in seconds, stored with every datum as its negative.  Its
+// date text is not read; a record in its place that is a marker or a data
+// record (a date text that is a calendar date) is told with the file, the
+// line and the text, and the continue/stop question: continued, it is read
+// as what it is, after the neutral parameter record (1, 1, 0).
 //
 // Stored value of column c: (v + offset(c)) * factor(c) * factor_channels(c)
 // (columns 11 to 20 have no channel factor); the test waves are added to
@@ -34,7 +38,9 @@
 // 300 gaps end the run (status 0) after a message naming the file and the
 // line; a record without a date is skipped with a line on the run log; a
 // record whose epoch is not after that of the datum before it is left out
-// after a message naming both dates; a date text that cannot be read ends
+// after a message naming both dates, unless it follows the datum before
+// that one: then the datum before it lies ahead of both, and it is that
+// datum which is withdrawn (its qor_out.dat lines become comments); a date text that cannot be read ends
 // the reading of the file after a message (the data read so far are kept);
 // a value that cannot be read or that is not finite (Inf, NaN, a number past
 // the range of a double: in a data record, a parameter record or an offset
@@ -50,6 +56,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_input/qor_out.hpp"
@@ -135,6 +142,40 @@ std::string header_copy(std::string_view line) {
   out.append(text);
   out += '\n';
   return out;
+}
+
+// What a record in the place of a parameter record reads as, when it is no
+// parameter record: one of the markers, or a data record (a date text of
+// digits that is a date of the calendar: month 1 to 12, day 1 to 31, hour,
+// minute and second of a day).  Empty for any other record, which is taken
+// for the parameter record (its date text is not read).
+std::string misplaced_record(std::string_view line) {
+  if (begins(line, "77777777")) return "the offset marker 77777777";
+  if (begins(line, "88888888")) return "the end marker 88888888";
+  if (begins(line, "99999999")) return "the section break 99999999";
+  static const fmt::format date_format("(I4,2I2,I3,2I2)");
+  std::string text(line.substr(0, std::min<std::size_t>(line.size(), 15)));
+  text.resize(15, ' ');
+  idate6_t d{};
+  if (!plain_date(text, d)) {
+    if (!has_digit(text)) return {};
+    try {
+      const fmt::target targets[] = {&d[0], &d[1], &d[2], &d[3], &d[4], &d[5]};
+      fmt::read(date_format, text, targets);
+    } catch (const fmt::read_error&) {
+      return {};
+    }
+  }
+  if (d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > 31 || d[3] < 0 || d[3] > 24 || d[4] < 0 || d[4] > 59 ||
+      d[5] < 0 || d[5] > 59)
+    return {};
+  try {
+    double t = 0.0;
+    DATEPOCH(1, d, t);
+  } catch (const date_range_error&) {
+    return {};
+  }
+  return "a data record";
 }
 
 // The factors and the time correction of a parameter record.
@@ -236,9 +277,33 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     WRITE(ctx, qunit, time_add_line, ">time_add_sec  ", st.time_add_sec);
   };
 
+  // A record in the place of a parameter record that is a data record or a
+  // marker (a file without its parameter record): its values would become
+  // the factors of every datum.  It is told, with the question; continued,
+  // the neutral parameter record (factors 1 and 1, no time correction) is
+  // taken, and the record is read once more as what it is.
+  bool read_again = false;
+  auto parameter_record = [&](std::string_view after) {
+    const std::string kind = misplaced_record(line);
+    if (kind.empty()) {
+      read_fields(parameter_targets);
+      return;
+    }
+    console_and_log(ctx, "data file " + place.file + ", line " + std::to_string(place.line_nr) + ": the record " +
+                             std::string(after) +
+                             " must be the parameter record (factor of column 1, factor of column 2, time "
+                             "correction), but it is " +
+                             kind + ": \"" + std::string(rtrim(line)) + "\"");
+    console_and_log(ctx, "  continued, it is read as " + kind +
+                             ", after the parameter record 1, 1, 0 (factors 1, no time correction)");
+    STG(ctx, ":");
+    p = {1.0, 1.0, 0.0};
+    read_again = true;
+  };
+
   // The first parameter record.
   if (!next_line()) return;
-  read_fields(parameter_targets);
+  parameter_record("after the C**** line");
   take_parameters(st, p);
   check_time_correction(place, p[2]);
   st.time_add_sec = -p[2];
@@ -248,6 +313,12 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   // The stored values of a datum, for its qor_out.dat data line.
   std::array<double, reader_options::max_columns> stored{};
   std::string last_date(15, ' ');
+  // The datum stored last, while it may be withdrawn: whether it had a time
+  // gap of its own, the offset of that ">gap" line in qor_out.dat (-1: none
+  // or no positions), and the date text of the datum before it.
+  int64_t gap_at_last = -1;
+  bool own_gap_last = false;
+  std::string date_before_last(15, ' ');
   int32_t nm_time_gaps = 0;
   idate6_t idate{};
   date_hours day_hours;
@@ -256,7 +327,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   // The record loop; the data lines gathered for qor_out.dat are written
   // however it ends.
   auto records = [&]() {
-    while (next_line()) {
+    while (std::exchange(read_again, false) || next_line()) {
       // Only a record beginning with 7, 8 or 9 can hold a marker.
       const bool marker = !line.empty() && line[0] >= '7' && line[0] <= '9';
       if (marker && begins(line, "88888888")) return;
@@ -273,7 +344,7 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       }
       if (marker && begins(line, "99999999")) {
         if (!next_line() || begins(line, "88888888")) return;
-        read_fields(parameter_targets);
+        parameter_record("after the section break 99999999");
         take_parameters(st, p);
         check_time_correction(place, p[2]);
         if (IGELE(-p[2], st.time_add_sec) != 0) {
@@ -323,7 +394,17 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         place.fail(e.what());
       }
 
-      if (!epoch_after_last(ctx, place, fa, t)) continue;
+      const epoch_order order = order_of_epoch(ctx, place, st, fa, t, t_origin);
+      if (order == epoch_order::left_out) continue;
+      if (order == epoch_order::after_withdrawn) {
+        // The datum stored last was withdrawn: its lines of qor_out.dat
+        // become comments, and its own time gap is no gap.
+        qor_lines.withdraw_last(gap_at_last);
+        if (own_gap_last) --nm_time_gaps;
+        last_date = date_before_last;
+      }
+      int64_t gap_at = -1;
+      bool own_gap = false;
       if (is_time_gap(opt, fa, st, t)) {
         if (++nm_time_gaps > max_time_gaps) {
           const std::string msg = " more than 300 time gaps in file " + place.file + " (line " +
@@ -337,12 +418,16 @@ void DATA_DAK(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
         WRITE(ctx, 7, gap_entry, " time gap in line:", place.line_nr, " betw:", last_date, date_text,
               t_last - t_origin, t - t_origin, (t - t_last) * 60.0);
         st.gap_pending = true;
-        qor_lines.text(">gap  \n");
+        gap_at = qor_lines.text(">gap  \n");
+        own_gap = true;
       }
 
       const std::span<const double> raw(v.data(), static_cast<std::size_t>(ncol));
       const int32_t n = store_datum(ctx, opt, st, fa, t, raw, t_origin, place);
       if (n == 0) return;
+      gap_at_last = gap_at;
+      own_gap_last = own_gap;
+      date_before_last = last_date;
       last_date = date_text;
 
       for (int32_t c = 1; c <= ncol; ++c) stored[static_cast<std::size_t>(c - 1)] = fa.value(n, c);

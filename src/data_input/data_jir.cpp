@@ -18,7 +18,9 @@
 //
 // A record shorter than its layout reads blanks (0) in the fields it does
 // not reach.  A record whose epoch is not after that of the datum before it
-// is left out after a message naming both dates.
+// is left out after a message naming both dates, or the datum before it
+// withdrawn when that one lies ahead of the record and of the datum before
+// it (its qor_out.dat lines become comments).
 //
 // The reading ends at the end of the file, at nmdata_max data (" the data
 // are restricted to:"), at one million data, or when a further block would
@@ -66,6 +68,7 @@ void DATA_JIR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
   const fmt::target value_targets[] = {&value};
   std::vector<double> raw(static_cast<std::size_t>(ncol), 0.0);
   input_line_area& a = ctx.in;
+  last_datum_lines last_lines;  // of the datum stored last, turned into comments when it is withdrawn
 
   while (read_record(ctx, unit, line)) {
     ++place.line_nr;
@@ -88,9 +91,13 @@ void DATA_JIR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
       place.fail(e.what());
     }
 
-    if (!epoch_after_last(ctx, place, fa, t)) continue;
+    const epoch_order order = order_of_epoch(ctx, place, st, fa, t, t_origin);
+    if (order == epoch_order::left_out) continue;
+    if (order == epoch_order::after_withdrawn) last_lines.comment_out(ctx, qunit);
+    last_lines = {};
     if (is_time_gap(opt, fa, st, t)) {
       st.gap_pending = true;
+      last_lines.gap_at = ctx.file(qunit).text_offset();
       write_text(ctx, qunit, ">gap due to time sequence\n");
     }
     raw[0] = value;
@@ -100,7 +107,8 @@ void DATA_JIR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     double tyears = 0.0, thours = 0.0, tdays = 0.0, tminutes = 0.0;
     idate6_t dt{};
     ABSHR_IN_YEARS(t_origin, t, tyears, dt, thours, tdays, tminutes);
-    write_dated_data_line(ctx, qunit, data_format, dt, fa, n, thours, tdays, tyears);
+    last_lines.line_at = ctx.file(qunit).text_offset();
+    last_lines.line = write_dated_data_line(ctx, qunit, data_format, dt, fa, n, thours, tdays, tyears);
 
     if (data_limit_reached(ctx, opt, fa)) break;
   }

@@ -34,7 +34,12 @@
 // asks "stop:".
 //
 // A line whose epoch is not after that of the datum before it is left out
-// after a message naming both dates.  A date field that cannot be read, a
+// after a message naming both dates, or the datum before it withdrawn when
+// that one lies ahead of the line and of the datum before it (a mistyped
+// date).  Data lines whose year, month or day columns of the header in
+// force are blank (or lie past the end of the line) have no date: they are
+// skipped and told once per header with the first of them, their count and
+// the header's date columns.  A date field that cannot be read, a
 // channel field that is not a number, a word among the values of a line
 // without channel fields, a value written as Inf, NaN or with an exponent
 // (which INPUT takes for a word) in a data line or a command, a number past
@@ -162,6 +167,29 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     return command_column_refused(ctx, place, up, k, lo, limit);
   };
 
+  // Data lines in which the date fields of the header in force are blank
+  // (also where they lie past the end of the line) have no date: they are
+  // skipped, and told once for each header, with the first of them and
+  // their count.
+  int64_t header_line = 0;
+  int64_t undated_first = 0;
+  int32_t undated_count = 0;
+  auto tell_undated = [&]() {
+    static const fmt::format undated_entry("(A,I8,A,I8,2A)");
+    if (undated_count == 0) return;
+    auto cols = [&](std::size_t k) {
+      return std::to_string(h.date[k].first) + " to " + std::to_string(h.date[k].last);
+    };
+    const std::string layout = "  the header of line " + std::to_string(header_line) + " puts the year in columns " +
+                               cols(0) + ", the month in " + cols(1) + " and the day in " + cols(2);
+    for (const int32_t u : {6, 7}) {
+      WRITE(ctx, u, undated_entry, " data lines without a date skipped, first line:", undated_first,
+            ", lines:", undated_count, " of file ", place.file);
+      write_line(ctx, u, layout);
+    }
+    undated_count = 0;
+  };
+
   while (read_record(ctx, unit, line)) {
     ++place.line_nr;
     place.text = line;
@@ -175,7 +203,9 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     LETTERS(up, n_up);
 
     if (contains(up, "MM") && contains(up, "YY") && contains(up, "DD")) {
+      tell_undated();
       read_header(up, h);
+      header_line = place.line_nr;
       continue;
     }
 
@@ -202,7 +232,7 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
           place.fail(e.what());
         }
       } else if (starts_with(up, ">END")) {
-        return;
+        break;
       } else if (starts_with(up, ">TIME")) {
         if (contains(up, "ALL")) {
           time_all_sec = x;
@@ -262,11 +292,17 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
     if (nr_col_epoch == 0) {
       // A line that ends within its date columns reads blanks there.
       idate6_t d{};
+      bool undated = false;
       for (std::size_t k = 0; k < 6; ++k) {
         const columns& f = h.date[k];
         const int32_t w = f.defined() ? f.last - f.first + 1 : 0;
         if (w != 2 && w != 4) continue;
         const std::string text = field_text(up, f);
+        // The year, the month or the day all blank: no date in the line.
+        if (k < 3 && text.find_first_not_of(' ') == std::string::npos) {
+          undated = true;
+          break;
+        }
         const fmt::target target[] = {fmt::target(&d[k])};
         try {
           fmt::read(w == 2 ? i2 : i4, text, target);
@@ -274,6 +310,10 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
           place.fail("the date field \"" + text + "\" (columns " + std::to_string(f.first) + "-" +
                      std::to_string(f.last) + ") cannot be read");
         }
+      }
+      if (undated) {
+        if (undated_count++ == 0) undated_first = place.line_nr;
+        continue;
       }
       if (d[0] < 10) d[0] += 2000;
       if (d[0] < 100) d[0] += 1900;
@@ -344,13 +384,14 @@ void DATA_QOR(run_context& ctx, const reader_options& opt, int32_t unit, file_ar
                  (time_all_sec != 0.0 ? " shifted by >TIME ALL " + number_text(time_all_sec) + " seconds)" : ")"));
     for (int32_t c = 0; c < ncol; ++c) raw[static_cast<std::size_t>(c)] = numbers[static_cast<std::size_t>(c)];
 
-    if (!epoch_after_last(ctx, place, fa, t)) continue;
+    if (order_of_epoch(ctx, place, st, fa, t, t_origin) == epoch_order::left_out) continue;
     if (is_time_gap(opt, fa, st, t)) st.gap_pending = true;
     if (store_datum(ctx, opt, st, fa, t, std::span<const double>(raw.data(), static_cast<std::size_t>(ncol)),
                     t_origin, place) == 0)
-      return;
-    if (data_limit_reached(ctx, opt, fa)) return;
+      break;
+    if (data_limit_reached(ctx, opt, fa)) break;
   }
+  tell_undated();
 }
 
 }  // namespace qor

@@ -17,7 +17,9 @@
 // value, hours and days since t_origin and the decimal year.
 //
 // A line whose epoch (rounded to the hour) is not after that of the datum
-// before it is left out after a message naming both dates.
+// before it is left out after a message naming both dates, or the datum
+// before it withdrawn when that one lies ahead of the line and of the datum
+// before it (its qor_out.dat lines become comments).
 //
 // The reading ends at the end of the file, at nmdata_max data (" the data
 // are restricted to:"), at one million data, or when a further block would
@@ -87,6 +89,7 @@ void DATA_SANJUAN(run_context& ctx, const reader_options& opt_in, int32_t unit, 
 
   std::vector<double> raw(static_cast<std::size_t>(ncol), 0.0);
   input_line_area& a = ctx.in;
+  last_datum_lines last_lines;  // of the datum stored last, turned into comments when it is withdrawn
   while (read_record(ctx, unit, line)) {
     ++place.line_nr;
     place.text = line;
@@ -110,9 +113,13 @@ void DATA_SANJUAN(run_context& ctx, const reader_options& opt_in, int32_t unit, 
     } catch (const date_range_error& e) {
       place.fail(e.what());
     }
-    if (!epoch_after_last(ctx, place, fa, t)) continue;
+    const epoch_order order = order_of_epoch(ctx, place, st, fa, t, t_origin);
+    if (order == epoch_order::left_out) continue;
+    if (order == epoch_order::after_withdrawn) last_lines.comment_out(ctx, qunit);
+    last_lines = {};
     if (is_time_gap(opt, fa, st, t)) {
       st.gap_pending = true;
+      last_lines.gap_at = ctx.file(qunit).text_offset();
       write_text(ctx, qunit, ">gap  \n");
     }
     raw[0] = a.rval[1] * 100.0;
@@ -124,6 +131,8 @@ void DATA_SANJUAN(run_context& ctx, const reader_options& opt_in, int32_t unit, 
     const fmt::item items[] = {d[0], d[1], d[2], d[3], d[4], d[5], fa.value(n, 1), thours, tdays, tyears};
     out.clear();
     fmt::write(out, line_format, items);
+    last_lines.line_at = ctx.file(qunit).text_offset();
+    last_lines.line = out;
     write_text(ctx, qunit, out);
     if (data_limit_reached(ctx, opt, fa)) break;
   }

@@ -28,7 +28,9 @@
 // Questions: "gap:" at every time gap (before the datum is stored), "stop
 // 2006:" for every datum after 2005, "end formatted data input, nmblocks:"
 // at the end.  A line whose epoch is not after that of the datum before it
-// is left out after a message naming both dates.  A date outside the
+// is left out after a message naming both dates, or the datum before it
+// withdrawn when that one lies ahead of the line and of the datum before it
+// (its qor_out.dat lines become comments).  A date outside the
 // calendar and a time correction whose hundredths do not fit the stored
 // integers are run-time input errors naming the file, the line and the text.
 
@@ -91,6 +93,7 @@ void DATA_TOLMA(run_context& ctx, const reader_options& opt, int32_t unit, file_
   std::string line, up;
   std::array<double, reader_options::max_columns> raw{};
   input_line_area& a = ctx.in;
+  last_datum_lines last_lines;  // of the datum stored last, turned into comments when it is withdrawn
 
   // A block opened by a command: the read-back sees it as a gap command.
   auto open_block = [&]() {
@@ -172,8 +175,12 @@ void DATA_TOLMA(run_context& ctx, const reader_options& opt, int32_t unit, file_
     for (int32_t c = 1; c <= ncol; ++c)
       raw[static_cast<std::size_t>(c - 1)] = c < input_line_area::max_items ? a.rval[static_cast<std::size_t>(c)] : 0.0;
 
-    if (!epoch_after_last(ctx, place, fa, t)) continue;
+    const epoch_order order = order_of_epoch(ctx, place, st, fa, t, t_origin);
+    if (order == epoch_order::left_out) continue;
+    if (order == epoch_order::after_withdrawn) last_lines.comment_out(ctx, qunit);
+    last_lines = {};
     if (is_time_gap(opt, fa, st, t)) {
+      last_lines.gap_at = ctx.file(qunit).text_offset();
       write_text(ctx, qunit, ">gap due to time sequence\n");
       STG(ctx, "gap:");
       st.gap_pending = true;
@@ -186,7 +193,8 @@ void DATA_TOLMA(run_context& ctx, const reader_options& opt, int32_t unit, file_
     double tyears = 0.0, thours = 0.0, tdays = 0.0, tminutes = 0.0;
     idate6_t d{};
     ABSHR_IN_YEARS(t_origin, t, tyears, d, thours, tdays, tminutes);
-    write_dated_data_line(ctx, qunit, data_format, d, fa, n, thours, tdays, tminutes);
+    last_lines.line_at = ctx.file(qunit).text_offset();
+    last_lines.line = write_dated_data_line(ctx, qunit, data_format, d, fa, n, thours, tdays, tminutes);
 
     if (d[0] > 2005) STGPI(ctx, "stop 2006:", d[0]);
     if (data_limit_reached(ctx, opt, fa)) break;

@@ -169,13 +169,19 @@ void qor_out_lines::write_batch(const batch& b) {
   const double* const values = b.values.data();
   const double* const epochs = b.epochs.data();
   const std::size_t ncol = ncol_;
+  std::size_t last_start = 0;
   for (std::size_t k = 0; k < b.n; ++k) {
     double thours = 0.0, tdays = 0.0, tyears = 0.0;
     tail_.of(epochs[2 * k], epochs[2 * k + 1], thours, tdays, tyears);
+    last_start = block_.size();
     append_dak_data_line(block_, std::string_view(dates + 15 * k, 15),
                          std::span<const double>(values + ncol * k, ncol), thours, tdays, tyears);
   }
+  if (b.n == 0) return;
+  const int64_t at = file_.text_offset();
   file_.write_text(block_, static_cast<int64_t>(b.n));
+  last_line_.assign(block_, last_start);
+  last_line_at_ = at < 0 ? -1 : at + static_cast<int64_t>(last_start);
 }
 
 void qor_out_lines::writer_loop() {
@@ -247,9 +253,53 @@ void qor_out_lines::flush() {
   filling_.n = 0;
 }
 
-void qor_out_lines::text(std::string_view t) {
+int64_t qor_out_lines::text(std::string_view t) {
   flush();
+  const int64_t at = file_.text_offset();
   file_.write_text(t);
+  return at;
+}
+
+void qor_out_lines::withdraw_last(int64_t gap_at) {
+  if (filling_.n > 0) {
+    // Still in hand: it is written as a comment in its place.
+    const std::size_t k = --filling_.n;
+    double thours = 0.0, tdays = 0.0, tyears = 0.0;
+    tail_fields tail;
+    tail.of(filling_.epochs[2 * k], filling_.epochs[2 * k + 1], thours, tdays, tyears);
+    std::string line;
+    append_dak_data_line(line, std::string_view(filling_.dates.data() + 15 * k, 15),
+                         std::span<const double>(filling_.values.data() + ncol_ * k, ncol_), thours, tdays, tyears);
+    flush();
+    if (gap_at >= 0) file_.overwrite_text(gap_at, "*");
+    file_.write_text(commented_line(line));
+    return;
+  }
+  // Written already (a command line came after it).
+  flush();
+  if (gap_at >= 0) file_.overwrite_text(gap_at, "*");
+  if (last_line_at_ >= 0) file_.overwrite_text(last_line_at_, commented_line(last_line_));
+}
+
+std::string commented_line(std::string_view line) {
+  std::string out = "*";
+  const bool end = !line.empty() && line.back() == '\n';
+  const std::string_view text = end ? line.substr(0, line.size() - 1) : line;
+  const auto two = text.find("  ");
+  if (two != std::string_view::npos) {
+    out.append(text.substr(0, two));
+    out.append(text.substr(two + 1));
+  } else {
+    out.append(text.substr(0, text.empty() ? 0 : text.size() - 1));
+  }
+  if (end) out += '\n';
+  return out;
+}
+
+void last_datum_lines::comment_out(run_context& ctx, int32_t unit) const {
+  unit_file& file = ctx.file(unit);
+  if (gap_at >= 0) file.overwrite_text(gap_at, "*");
+  if (line_at >= 0) file.overwrite_text(line_at, commented_line(line));
 }
 
 void append_dak_data_line(std::string& out, std::string_view date_text, std::span<const double> values,
@@ -280,8 +330,9 @@ void append_dak_data_line(std::string& out, std::string_view date_text, std::spa
   out += '\n';
 }
 
-void write_dated_data_line(run_context& ctx, int32_t unit, const fmt::format& data_format, const idate6_t& date,
-                           const file_arrays& fa, int32_t n, double thours, double tdays, double last) {
+std::string write_dated_data_line(run_context& ctx, int32_t unit, const fmt::format& data_format,
+                                  const idate6_t& date, const file_arrays& fa, int32_t n, double thours, double tdays,
+                                  double last) {
   std::vector<fmt::item> items;
   items.reserve(static_cast<std::size_t>(fa.nm_columns) + 9);
   for (const int32_t e : date) items.emplace_back(static_cast<int>(e));
@@ -292,6 +343,7 @@ void write_dated_data_line(run_context& ctx, int32_t unit, const fmt::format& da
   std::string out;
   fmt::write(out, data_format, items);
   write_text(ctx, unit, out);
+  return out;
 }
 
 std::string patch_value_count(std::string_view format_text, int32_t n) {

@@ -97,6 +97,9 @@ class qor_out_lines {
   // One data line: the first 15 characters of the date text, the stored
   // values (nm_columns of them), the origin of the tail fields and the epoch.
   void add(std::string_view date_text, const double* values, double t_origin, double t) {
+    // A full batch goes when the next line comes, so that the last line
+    // handed over stays in hand (withdraw_last).
+    if (filling_.n == batch_size) hand_over();
     const std::size_t k = filling_.n++;
     const std::size_t n = std::min<std::size_t>(15, date_text.size());
     char* const date = filling_.dates.data() + 15 * k;
@@ -105,10 +108,15 @@ class qor_out_lines {
     std::memcpy(filling_.values.data() + ncol_ * k, values, ncol_ * sizeof(double));
     filling_.epochs[2 * k] = t_origin;
     filling_.epochs[2 * k + 1] = t;
-    if (filling_.n == batch_size) hand_over();
   }
   // A line written at once, after the lines handed over before it.
-  void text(std::string_view t);
+  // Returns the byte offset at which it begins (-1 for a file without
+  // positions).
+  int64_t text(std::string_view t);
+  // The last data line handed over (the datum stored last, withdrawn by the
+  // reader) becomes a comment of the same length, and so does the line at
+  // the byte offset gap_at (its ">gap" line) unless it is -1.
+  void withdraw_last(int64_t gap_at);
   // Every line handed over written; the file's buffer flushed.
   void flush();
 
@@ -134,6 +142,9 @@ class qor_out_lines {
   alignas(64) batch writing_;  // the writing thread's while busy_
   tail_fields tail_;
   std::string block_;
+  // The last line written, and its byte offset (-1: none, or no positions).
+  std::string last_line_;
+  int64_t last_line_at_ = -1;
   alignas(64) std::mutex mutex_;
   std::condition_variable cv_;
   bool busy_ = false;
@@ -141,6 +152,23 @@ class qor_out_lines {
   bool failed_ = false;  // sticky: after an error nothing more is written
   std::exception_ptr error_;
   std::thread writer_;
+};
+
+// A data line of qor_out.dat (with its '\n') as a comment of the same
+// length, for a datum that was withdrawn: "*" in column 1 and the line
+// after it, less one blank of its first run of two blanks (or its last
+// character when it has none).
+std::string commented_line(std::string_view line);
+
+// The qor_out.dat lines of the datum a reader stored last, while it may
+// still be withdrawn: the byte offsets of its ">gap" line (written for its
+// own time gap, -1 for none) and of its data line, with the data line as
+// written.  comment_out turns them into comments of the same length.
+struct last_datum_lines {
+  int64_t gap_at = -1;
+  int64_t line_at = -1;
+  std::string line;
+  void comment_out(run_context& ctx, int32_t unit) const;
 };
 
 // One data line of the marker-line reader in qor_out.dat, with its '\n':
@@ -155,8 +183,10 @@ void append_dak_data_line(std::string& out, std::string_view date_text, std::spa
 // date (six integers), the stored values of datum n and the tail fields
 // thours, tdays and `last` (the decimal year or the minutes, as the
 // reader's format has it).
-void write_dated_data_line(run_context& ctx, int32_t unit, const fmt::format& data_format, const idate6_t& date,
-                           const file_arrays& fa, int32_t n, double thours, double tdays, double last);
+// Returns the line written.
+std::string write_dated_data_line(run_context& ctx, int32_t unit, const fmt::format& data_format,
+                                  const idate6_t& date, const file_arrays& fa, int32_t n, double thours, double tdays,
+                                  double last);
 
 // The format text with the repeat count "21" of its value field replaced by
 // n written with two digits: "(a15,21f10.3,...)" becomes "(a15,03f10.3,...)".

@@ -104,10 +104,48 @@ std::string date_of_epoch(double t) {
 
 }  // namespace
 
-void report_epoch_not_after_last(run_context& ctx, const reader_place& place, double t_last, double t) {
-  console_and_log(ctx, "data file " + place.file + ", line " + std::to_string(place.line_nr) + ": the epoch " +
-                           date_of_epoch(t) + " is not after " + date_of_epoch(t_last) +
-                           ", the epoch of the datum before it: the record is left out");
+epoch_order epoch_not_after_last(run_context& ctx, const reader_place& place, reader_state& st, file_arrays& fa,
+                                 double t, double& t_origin) {
+  const int32_t n = fa.nmdata_file;
+  const double t_last = fa.thr(n);
+  const std::string where = "data file " + place.file + ", line ";
+  if (st.last.withdrawable && t < t_last - 1.0e-9) {
+    // The last datum is ahead of this record; it is the stray one when this
+    // record follows the datum before it (or, at the start of the file, the
+    // record left out before this one).
+    const bool stray = n >= 2 ? t > fa.thr(n - 1) + 1.0e-9 : st.early_left_out && t > st.t_early + 1.0e-9;
+    if (stray) {
+      const std::string before = n >= 2 ? ", which follows " + date_of_epoch(fa.thr(n - 1)) + " of the datum before it"
+                                        : ", which follows " + date_of_epoch(st.t_early) + " of line " +
+                                              std::to_string(st.line_early);
+      console_and_log(ctx, where + std::to_string(st.last.line_nr) + ": the epoch " + date_of_epoch(t_last) +
+                               (n >= 2 ? "" : " of the first datum") + " lies ahead of " + date_of_epoch(t) +
+                               " of line " + std::to_string(place.line_nr) + before + ": the record of line " +
+                               std::to_string(st.last.line_nr) + " is left out, the records after it are kept");
+      // The datum leaves the arrays and its block; a block that was to open
+      // with it opens with the next datum, one that its own gap opened goes.
+      const int32_t b = fa.nmblocks_file;
+      if (fa.block(1, b) == n)
+        --fa.nmblocks_file;
+      else
+        fa.block(2, b) = n - 1;
+      --fa.nmdata_file;
+      st.gap_pending = st.gap_pending || st.last.gap_before;
+      st.gap_before_next = st.gap_pending;
+      if (st.last.set_origin) t_origin = t_not_set;
+      st.last.withdrawable = false;
+      st.early_left_out = false;
+      return epoch_order::after_withdrawn;
+    }
+  }
+  console_and_log(ctx, where + std::to_string(place.line_nr) + ": the epoch " + date_of_epoch(t) + " is not after " +
+                           date_of_epoch(t_last) + ", the epoch of the datum before it: the record is left out");
+  if (n == 1 && st.last.withdrawable && t < t_last - 1.0e-9) {
+    st.early_left_out = true;
+    st.t_early = t;
+    st.line_early = place.line_nr;
+  }
+  return epoch_order::left_out;
 }
 
 void check_time_correction(const reader_place& place, double seconds) {
@@ -188,7 +226,12 @@ int32_t store_datum(run_context& ctx, const reader_options& opt, reader_state& s
     }
   }
   fa.thr(n) = t;
-  if (n == 1 && IGELE(t_origin, t_not_set) == 0) t_origin = t;
+  st.last.withdrawable = true;
+  st.last.gap_before = st.gap_before_next;
+  st.last.set_origin = n == 1 && IGELE(t_origin, t_not_set) == 0;
+  st.last.line_nr = place.line_nr;
+  st.early_left_out = false;
+  if (st.last.set_origin) t_origin = t;
   fa.itime(n) = static_cast<int32_t>(st.time_add_sec * 100.0);  // truncated toward zero
   if (opt.nm_artif_w > 0) fa.value(n, 1) += added_waves(opt, t, fa.thr(1));
   return n;

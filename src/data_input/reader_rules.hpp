@@ -6,7 +6,10 @@
 // A reader calls, for each candidate datum with epoch t (hours since 1900)
 // and raw values v(1..nm_inp_columns):
 //   hour_selected  -> skip the datum when false;
-//   epoch_after_last -> leave the datum out when false (it was reported);
+//   order_of_epoch -> leave the datum out when left_out (it was reported);
+//                     after_withdrawn: the datum stored last was withdrawn
+//                     (reported), the reader turns its own lines of it
+//                     into comments, and the datum is stored;
 //   is_time_gap    -> the reader's own gap message, then state.gap_pending;
 //   store_datum    -> 0 when the block table is full (the reading ends);
 //   (its own line on qor_out.dat);
@@ -38,6 +41,20 @@ struct reader_state {
   // block table is taken (the native format does; the marker-line format
   // asks only when a further block would open).
   bool ask_at_full_table = false;
+  // The order of the epochs: what withdraws the datum stored last when the
+  // next record shows that its date lies ahead of the records around it.
+  bool gap_before_next = false;  // gap_pending before the reader's gap test of the next datum
+  struct stored_last {
+    bool withdrawable = false;  // stored, and nothing withdrawn since
+    bool gap_before = false;    // a block was to open with it before its own gap test
+    bool set_origin = false;    // it set t_origin
+    int64_t line_nr = 0;
+  } last;
+  // A record left out as not after the first datum of the file (start of
+  // the file: no datum before the first tells which of the two is wrong).
+  bool early_left_out = false;
+  double t_early = 0.0;
+  int64_t line_early = 0;
   reader_state() {
     mult_const.fill(1.0);
     extra_factor.fill(1.0);
@@ -86,17 +103,34 @@ void start_reading(run_context& ctx, const reader_options& opt, file_arrays& fa,
 // Hour selection: false when nhour_step > 0 and the hour is not a multiple of it.
 bool hour_selected(const reader_options& opt, int32_t hour);
 
-// Epoch order: true when no datum is stored yet or t lies after the epoch
-// of the last stored datum (by more than 1e-9 hour).  A datum at the same
-// epoch or earlier would make its window unevenly spaced, or a block look
-// short enough to be deleted with its good data: it is reported on the
-// console and the run log (file, line, both dates) and false tells the
-// reader to leave it out.
-void report_epoch_not_after_last(run_context& ctx, const reader_place& place, double t_last, double t);
-inline bool epoch_after_last(run_context& ctx, const reader_place& place, const file_arrays& fa, double t) {
-  if (fa.nmdata_file < 1 || t > fa.thr(fa.nmdata_file) + 1.0e-9) return true;
-  report_epoch_not_after_last(ctx, place, fa.thr(fa.nmdata_file), t);
-  return false;
+// Epoch order of a candidate datum at t (hours), called right before the
+// reader's gap test and store_datum:
+//   after: no datum is stored yet, or t lies after the epoch of the last
+//     stored datum (by more than 1e-9 hour): the datum is stored;
+//   left_out: t is not after it.  A datum at the same epoch or earlier would
+//     make its window unevenly spaced, or a block look short enough to be
+//     deleted with its good data: it is reported on the console and the run
+//     log (file, line, both dates) and left out;
+//   after_withdrawn: the last stored datum lies ahead of t while t follows
+//     the datum stored before it (a date mistyped into the future): that
+//     datum, not this one nor all the records after it, is the one out of
+//     order.  It is withdrawn from the arrays and the block table (t_origin
+//     and a block to open come back as they were before it), reported (file,
+//     line, the three dates), and the candidate is stored.  The reader turns
+//     its own output of the withdrawn datum into comments.
+//   At the start of a file, where no datum stands before the first, the
+//   first datum is withdrawn when two records after it lie before it and in
+//   order (the first of them has been left out); the last record of a file
+//   has no record after it and is kept.  A datum is withdrawn at most once
+//   in a row: after a withdrawal the datum before it is not withdrawn.
+enum class epoch_order { after, left_out, after_withdrawn };
+epoch_order epoch_not_after_last(run_context& ctx, const reader_place& place, reader_state& st, file_arrays& fa,
+                                 double t, double& t_origin);
+inline epoch_order order_of_epoch(run_context& ctx, const reader_place& place, reader_state& st, file_arrays& fa,
+                                  double t, double& t_origin) {
+  st.gap_before_next = st.gap_pending;
+  if (fa.nmdata_file < 1 || t > fa.thr(fa.nmdata_file) + 1.0e-9) return epoch_order::after;
+  return epoch_not_after_last(ctx, place, st, fa, t, t_origin);
 }
 
 // Gap rule: true when no gap is pending, data are stored and the step from
