@@ -11,6 +11,7 @@
 #include "analysis/obs_equations.hpp"
 #include "analysis/segments.hpp"
 #include "analysis/solve_passes.hpp"
+#include "shared/errors.hpp"
 #include "shared/format.hpp"
 #include "shared/io.hpp"
 #include "shared/prints.hpp"
@@ -51,7 +52,13 @@ void ANALYSIS_END(run_context& ctx) {
   WRITE(ctx, 7, log_line, ">Normal end of the program QOR/2006");
   PRINTDATE(ctx, 7);
   PRINTDATE(ctx, 6);
-  STG(ctx, "stop:");
+  try {
+    STG(ctx, "stop:");
+  } catch (const keyboard_end&) {
+    // Every result is written: the end of the keyboard input at the closing
+    // question ends the run as its enter would.
+    stop_run(ctx);
+  }
 }
 
 unknowns_layout ANALYSIS_UNKNOWNS(run_context& ctx, option_state& st, const data_series& ds, analysis_setup& a) {

@@ -200,6 +200,16 @@ void jump_segment_line(run_context& ctx, const common_options& com, int32_t k) {
     WRITE(ctx, unit, f, " segment Nr:", k, d1[0], d1[1], d1[2], d1[3], d2[0], d2[1], d2[2], d2[3], days);
 }
 
+// The degree of the zero line as a message names it: the option line with
+// its value when the control file gives one, else the degree the program
+// took (the constant that the Z options or a long-period group bring, or the
+// degree it chose for the length of the record).
+std::string zero_line_degree_text(const common_options& com, const std::string& word) {
+  const std::string degree = std::to_string(int64_t{com.nm_zpolyn} - 1);
+  if (com.zpolyn_given) return word + " " + degree;
+  return "zero-line degree " + degree + ", the program's own (no " + word + " line)";
+}
+
 [[noreturn]] void stop_with(run_context& ctx, const std::string& text) {
   write_line(ctx, 6, " " + text);
   write_line(ctx, 7, text);
@@ -212,8 +222,8 @@ void check_unknowns(run_context& ctx, const option_state& st, const analysis_set
   const unknowns_counts c = counts_of_setup(st, a);
   const int64_t zero_line = zero_line_unknowns(c);
   if (zero_line > nmwindows) {
-    stop_with(ctx, "stop the zero line has " + std::to_string(zero_line) + " unknowns (>Z-K-DEGREE-POLYN: " +
-                       std::to_string(int64_t{c.nm_zpolyn} - 1) + ", jump segments " +
+    stop_with(ctx, "stop the zero line has " + std::to_string(zero_line) + " unknowns (" +
+                       zero_line_degree_text(st.com, ">Z-K-DEGREE-POLYN:") + ", jump segments " +
                        std::to_string(c.nm_zpol_segments) + ", Z frequencies " +
                        std::to_string(int64_t{c.nm_zfreq} * c.nm_zfreq_segments) + ", Z channels " +
                        std::to_string(c.nm_z_regr) + "), but the " + std::to_string(nmwindows) +
@@ -264,7 +274,7 @@ void check_zero_line_segments(const option_state& st, const analysis_setup& a, c
   const std::vector<int32_t> count = jump_segment_windows(ds, com, st.rec.tstep_min, a.window_elim_flags);
   for (std::size_t s = 0; s < count.size(); ++s) {
     if (count[s] >= per_segment) continue;
-    std::string options = control_word_of(st, 141) + " " + std::to_string(int64_t{com.nm_zpolyn} - 1);
+    std::string options = zero_line_degree_text(com, control_word_of(st, 141));
     if (com.nm_zfreq_segments > 1 && com.nm_zfreq > 0)
       options += ", " + std::to_string(com.nm_zfreq) + " lines " + control_word_of(st, 144) + " by segments";
     options += ", " + std::to_string(com.nmjumps_2) + " lines " + control_word_of(st, 142);

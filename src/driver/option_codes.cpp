@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -115,11 +116,25 @@ bool integer_within(const args& a, int k, int32_t lo, int32_t hi) {
   return std::fabs(a.x(k)) < 2147483648.0 && a.i(k) >= lo && a.i(k) <= hi;
 }
 
+// A time after the origin (hours, days or years as the line says) is held
+// as -9.0e9 less its hours: a time before the origin would leave that range
+// and read as an absolute epoch (-10 hours as the epoch -8999999990, -1e10
+// hours as +1e9, after every datum).  Such a time is refused at its line.
+bool relative_time_counts_forward(args& a, double x) {
+  if (x >= 0.0) return true;
+  refuse_value(a, (a.n() >= 2 ? "the interval " + a.typed(1) + " to " + a.typed(2) + " reaches"
+                              : "the time " + a.typed(1) + " lies") +
+                      " before the time origin: times after the origin count from 0 up (give a date for an epoch "
+                      "before it)");
+  return false;
+}
+
 // The epoch of the argument text; false (after a message and the question)
 // when its date lies outside the calendar.
 bool epoch_of_line(args& a, double& thr) {
   if (a.n() >= 2)
     for (int k = 1; k <= std::min(4, a.n()); ++k) a.i(k);  // year, month, day, hour
+  if (a.n() == 1 && !relative_time_counts_forward(a, a.x(1))) return false;
   try {
     TEPOCH(a.ctx, thr, a.w(1));
     return true;
@@ -238,6 +253,13 @@ void code_121(args& a) {
 }
 void code_122(args& a) {
   if (!segment_days_fit(a)) return;
+  // The segments start one step after the other: a step back has no
+  // meaning (0 takes the segment length).
+  if (a.i(1) < 0) {
+    refuse_value(a, "the step " + a.typed(1) + " days of the time-variation segments is below 0 (0 takes the "
+                    "segment length)");
+    return;
+  }
   a.rec.tvseg_step = a.i(1) == 0 ? a.rec.tvseg_length : a.i(1);  // days
 }
 void code_138(args&) {}
@@ -471,6 +493,7 @@ void code_22(args& a) {
 void code_23(args& a) {
   if (!elim_room(a)) return;
   if (a.n() == 2) {
+    if (!relative_time_counts_forward(a, std::min(a.x(1), a.x(2)))) return;
     const double unit = starts_with(a.w(1), "DAY") ? 24.0 : 1.0;
     const double start = t_not_set - unit * a.x(1);
     const double end = t_not_set - unit * a.x(2);
@@ -914,24 +937,37 @@ void code_137(args& a) {
   a.st.ind_tv_options = 2;
 }
 
-// The day and the hour of the date of the line (its first four numbers)
-// are those of a date: converted back, its hours give the same date.  The
-// calendar counts a day 0 or 32, or an hour 25, on into the days around;
-// here such a date is refused.
-bool date_is_exact(args& a, double thr) {
+// The date of a jump (the first four numbers of the line) is converted as
+// the other dates of the options are: a day or an hour beyond its usual
+// range carries into the days around (hour 24 of 31 January is 1 February
+// 00h, day 32 of January is 1 February).  Only a date that this carries out
+// of the calendar years is refused; a date typed that is no calendar date
+// is named in the run log with the epoch it was taken as.
+bool jump_date_taken(args& a, double thr) {
+  const std::string typed_text = a.typed(1) + " " + a.typed(2) + " " + a.typed(3) + " " + a.typed(4);
   idate6_t typed{a.i(1), a.i(2), a.i(3), a.i(4), 0, 0};
   idate6_t back{};
   double t = thr;
   try {
     DATEPOCH(1, typed, t);  // the four-digit year of a two-digit one
     DATEPOCH(0, back, t);
-    if (back[2] == typed[2] && back[3] == typed[3] && back[1] == typed[1]) return true;
   } catch (const date_range_error&) {
-    // a day or an hour that carries the date out of the calendar
+    refuse_value(a, "the date " + typed_text + " carries its day and hour outside the calendar years 1848 to 2052");
+    return false;
   }
-  refuse_value(a, "the date " + a.typed(1) + " " + a.typed(2) + " " + a.typed(3) + " " + a.typed(4) +
-                      " has no such day or hour (days 1 to the month's last, hours 0 to 23)");
-  return false;
+  if (back != typed) {
+    char taken[32];
+    std::snprintf(taken, sizeof taken, "%04d%02d%02d %02d%02d%02d", back[0], back[1], back[2], back[3], back[4],
+                  back[5]);
+    std::string where;
+    if (a.ctx.has_unit(a.ln.unit)) {
+      unit_file& file = a.ctx.file(a.ln.unit);
+      where = " " + file.name() + ", line " + std::to_string(file.record_number()) + ",";
+    }
+    write_line(a.ctx, 7, where + code_text(a.ln.code) + " the date " + typed_text +
+                             " is no calendar date: the jump is taken at " + taken);
+  }
+  return true;
 }
 
 // A jump of the zero line at an epoch.
@@ -943,7 +979,7 @@ void code_142(args& a) {
   }
   double t = 0.0;
   if (!epoch_of_line(a, t)) return;
-  if (a.n() >= 2 && !date_is_exact(a, t)) return;
+  if (a.n() >= 2 && !jump_date_taken(a, t)) return;
   c.ind_z = 1;
   c.nm_zpol_segments = 2;
   c.thr_jumps[static_cast<std::size_t>(++c.nmjumps_2)] = t;

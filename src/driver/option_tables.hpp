@@ -14,6 +14,12 @@
 // lines resumes with the line after the last one read; a table ended by the
 // end of the file ends its option file too (the end of a file is sticky).
 //
+// Rows read their numbers as option lines do: a number may have an exponent
+// ("1.1600E+00"); Inf, NaN and a number past the range of a double are
+// run-time input errors naming the file, the line and the text; a number
+// read as an integer must hold a 32-bit integer.  A row passed over for too
+// few numbers is named in the run log with its file and line.
+//
 // A row that would store past the end of a table, or that holds no usable
 // value, is reported on the console and in the run log with the question
 // "blank to continue or xxx to stop:" and is not stored.
@@ -72,7 +78,8 @@ void TABLE_COMPARE_REF(run_context& ctx, option_state& st, int32_t unit);
 // keep 1/factor (0 for a factor 0) and the phase negated.  A row from 0 cpd
 // sets rec.nrfist_theosig := 1.  After the rows one closing band reaches from
 // just above the last band (from -1.5e-4 deg/h when there is none) to 180
-// deg/h with factor and phase 0.
+// deg/h with factor and phase 0.  A table of which no row was taken is told,
+// with the question, before that band is added.
 void TABLE_DKCOR(run_context& ctx, option_state& st, int32_t unit);
 
 }  // namespace qor

@@ -22,6 +22,14 @@ class io_error : public std::runtime_error {
   explicit io_error(const std::string& what) : std::runtime_error(what) {}
 };
 
+// The end of the keyboard input where an answer is read: an io_error like
+// the others, which the closing question of a run that ended normally takes
+// for the enter that ends it.
+class keyboard_end : public io_error {
+ public:
+  explicit keyboard_end(const std::string& what) : io_error(what) {}
+};
+
 // An option value that the run cannot be done with, found only once the
 // data or the analysis set-up show it (a time lag longer than the blocks of
 // data, a zero-line segment without enough windows): an error of the input

@@ -125,7 +125,7 @@ bool read_record(run_context& ctx, int32_t unit, std::string& line) {
     ctx.console.flush();
     ctx.check_console();
     if (!std::getline(ctx.keyboard, line))
-      throw io_error("end of keyboard input (after line " + std::to_string(ctx.keyboard_lines) + ")");
+      throw keyboard_end("end of keyboard input (after line " + std::to_string(ctx.keyboard_lines) + ")");
     ++ctx.keyboard_lines;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ctx.console_line_open = false;

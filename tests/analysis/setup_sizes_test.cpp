@@ -128,6 +128,7 @@ TEST(SetupSizes, ZeroLineUnknownsAgainstTheWindows) {
     setup_fixture t;
     t.st.com.ind_z = 1;
     t.st.com.nm_zpolyn = r.nm_zpolyn;
+    t.st.com.zpolyn_given = true;  // as a >Z-K-DEGREE-POLYN: line gives it
     t.st.com.nm_zfreq = r.nm_zfreq;
     t.st.com.nm_z_channels = r.nm_z_channels;
     t.a.nm_z_regr = r.nm_z_channels;

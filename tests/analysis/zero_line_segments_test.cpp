@@ -74,6 +74,7 @@ TEST(ZeroLineSegments, ASegmentWithFewerWindowsThanItsUnknownsIsRefused) {
     SCOPED_TRACE(r.name);
     jump_fixture t;
     t.st.com.nm_zpolyn = r.nm_zpolyn;
+    t.st.com.zpolyn_given = true;  // the degree of an option line (code 141)
     t.st.com.nm_zfreq = r.nm_zfreq;
     t.st.com.nm_zfreq_segments = r.nm_zfreq_segments;
     if (!r.refused) {

@@ -122,7 +122,9 @@ const segment_case segment_cases[] = {
     {"30 days of 25 h windows, rounded up", {{137, "1 2 3"}, {41, "25"}, {121, "30"}}, 29, 29},
     {"step of 10 days", {{137, "1 2 3"}, {121, "30"}, {122, "10"}}, 30, 10},
     {"step of 1 day in 48 h windows is one window", {{137, "1 2 3"}, {41, "48"}, {121, "30"}, {122, "1"}}, 15, 1},
-    {"a negative step becomes one window", {{137, "1 2 3"}, {121, "30"}, {122, "-5"}}, 30, 1},
+    // A negative step is refused at its line (it used to become one window
+    // without a word): the segments step by their length.
+    {"a negative step is refused: the step of the length", {{137, "1 2 3"}, {121, "30"}, {122, "-5"}}, 30, 30},
     {"a step without segments is cleared", {{122, "5"}}, 0, 0},
     // 24 x days plus a window of 1797024 hours (the longest, the whole
     // calendar), summed without overflow.
@@ -132,7 +134,7 @@ const segment_case segment_cases[] = {
 TEST(DerivedBands, TimeVariationSegmentsInWindows) {
   for (const segment_case& c : segment_cases) {
     SCOPED_TRACE(c.name);
-    option_fixture f;
+    option_fixture f("\n");  // the question of a refused line
     for (const opt& l : c.lines) f.line(l.code, l.args);
     derive_settings(f.ctx, f.st);
     EXPECT_EQ(f.st.rec.tvseg_length, c.tvseg_length);

@@ -196,15 +196,17 @@ TEST(OptionTablesLimits, MalformedRows) {
          EXPECT_EQ(s.rec.nm_abs_grav_obs, 1);
          EXPECT_DOUBLE_EQ(s.rec.abs_grav_obs[0][1], 9.8e9);
        }},
-      {"49 rows of fewer than 7 numbers are passed over silently", 49, "1", "12 0 0 0 0 0.8\nend\n", "\n", 0,
+      {"49 rows of fewer than 7 numbers are passed over without a question", 49, "1", "12 0 0 0 0 0.8\nend\n", "\n", 0,
        [](const option_state& s) { EXPECT_EQ(s.com.weights_noise[12], 1.0); }},
-      {"105 rows whose fields run together are passed over silently", 105, "1",
+      {"105 rows whose fields run together are passed over without a question", 105, "1",
        "1.9 : 1.95 12 M2 3.5 0.01 1.161-0.002 0.5 0.03\nend\n", "", 0,
        [](const option_state& s) { EXPECT_EQ(s.com.nm_compare_own, 0); }},
-      {"106 rows of fewer than 7 numbers are passed over silently", 106, "1", "M2 28.98 1.0 100.0 1.16 0.002\nend\n",
+      {"106 rows of fewer than 7 numbers are passed over without a question", 106, "1", "M2 28.98 1.0 100.0 1.16 0.002\nend\n",
        "", 0, [](const option_state& s) { EXPECT_EQ(s.com.nm_compare_ref, 0); }},
-      {"136 rows of 3 numbers or words are passed over silently", 136, "1", "0 0.5 1.16\nband 0 0.5 1.16\nend\n", "\n",
-       0, [](const option_state& s) { EXPECT_EQ(s.com.ndkcor, 1); }},
+      // Rows of 3 numbers or words are passed over (the run log names them);
+      // a table left without a row is told before the closing band.
+      {"136 rows of 3 numbers or words are passed over, the empty table is told", 136, "1",
+       "0 0.5 1.16\nband 0 0.5 1.16\nend\n", "\n\n", 1, [](const option_state& s) { EXPECT_EQ(s.com.ndkcor, 1); }},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -221,10 +223,11 @@ TEST(OptionTablesLimits, MessagesOfDroppedRows) {
   limit_run t("\n\n");
   t.run(16, "3", "heading\n1 2004 123\n1 1700 1 0 0 0 5\nend\n");
   const std::string messages =
-      " option code  16: a row needs 7 numbers (x, year, day of year, hour, minute, second, value),"
-      " the row is dropped:\n 1 2004 123\n" +
+      " file opt.inp, line 2, option code  16: a row needs 7 numbers (x, year, day of year, hour, minute, second,"
+      " value), the row is dropped:\n 1 2004 123\n" +
       stg_ask +
-      " option code  16: year 1700 is outside the calendar years 1848 to 2052, the row is dropped:\n"
+      " file opt.inp, line 3, option code  16: year 1700 is outside the calendar years 1848 to 2052, the row is "
+      "dropped:\n"
       " 1 1700 1 0 0 0 5\n" +
       stg_ask;
   EXPECT_EQ(t.f.console.str(), messages);

@@ -22,6 +22,7 @@ namespace {
 
 using test::option_fixture;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // An option line of `code` with its table in the option file opt.inp,
 // after the option lines `before` (lines without a table).
@@ -229,8 +230,13 @@ const std::vector<table_case>& cases() {
          EXPECT_THAT(console, HasSubstr(" idk,wdkcor(1,idk),rnumbs(6):     1"));
          EXPECT_THAT(console, HasSubstr("          1.2500\n" + stg_ask));
        }},
-      {"136 without rows: one closing band from -1.5e-4", {}, 136, "1", "end\n", "\n", "EOF",
-       [](const option_state& s, const std::string&) {
+      // A table without a row is told (with the question) before its closing band.
+      {"136 without rows: one closing band from -1.5e-4", {}, 136, "1", "end\n", "\n\n", "EOF",
+       [](const option_state& s, const std::string& console) {
+         EXPECT_THAT(console, HasSubstr(" file opt.inp, line 1, option code 136: the a priori correction table ends "
+                                        "here without a row taken (a row needs 4 or more numbers); the closing band "
+                                        "gives every wave the factor 0: the theoretical signal is 0\n" +
+                                        stg_ask));
          EXPECT_EQ(s.com.ndkcor, 1);
          expect_band(s.com, 1, -1.5e-4, 180.0, 0.0, 0.0);
          EXPECT_EQ(s.rec.nrfist_theosig, 3);
@@ -243,8 +249,10 @@ const std::vector<table_case>& cases() {
          expect_band(s.com, 2, 7.500076, 180.0, 0.0, 0.0);
        }},
       {"136 without rows after code 134 closes after its bands", {{134, "0.9 1.1 CPD -2 3"}, {134, "28 29 1.16 2"}},
-       136, "1", "end\n", "\n", "EOF",
-       [](const option_state& s, const std::string&) {
+       136, "1", "end\n", "\n\n", "EOF",
+       [](const option_state& s, const std::string& console) {
+         EXPECT_THAT(console, HasSubstr("a row needs 4 or more numbers); 2 bands given before stay, and the closing "
+                                        "band gives the waves above 29.000001 deg/h the factor 0\n"));
          EXPECT_EQ(s.com.ndkcor, 3);
          expect_band(s.com, 2, 28.0, 29.0, 1.16, 2.0);
          expect_band(s.com, 3, 29.000001, 180.0, 0.0, 0.0);
@@ -279,6 +287,125 @@ TEST(OptionTables, FragmentsLeaveTheirTables) {
     EXPECT_EQ(t.next(), c.next);
     c.check(t.f.st, t.f.console.str());
     EXPECT_EQ(t.f.unread_answers(), "");
+  }
+}
+
+// The rows of every table read numbers as option lines do: a number with an
+// exponent is the number ("1.1600E+00" used to be a word, the row lost a
+// number and was skipped), an integer past the 32-bit range refuses the row
+// with its file and line (it read as 0), Inf and NaN end the run with the
+// file, the line and the text.  A row passed over for too few numbers is
+// named in the run log.
+TEST(OptionTables, RowsReadTheirNumbersAsOptionLinesDo) {
+  struct row_case {
+    const char* name;
+    std::vector<std::pair<int32_t, std::string>> before;
+    int32_t code;
+    const char* args;
+    const char* following;
+    const char* answers;
+    std::string console;  // exactly, after the questions of the option lines
+    std::string log;      // a line of the run log ("" for none expected)
+    check_fn check;
+  };
+  const std::string ask49 = " ind_weight_noise:     1\n" + stg_ask;
+  const std::vector<row_case> rows = {
+      {"16 exponents", {}, 16, "1", "heading\n1 2.004E3 1.23e2 1.0E1 3.0e1 0 9.8E0\nend\n", "", "", "",
+       [](const option_state& s, const std::string&) {
+         ASSERT_EQ(s.rec.nm_abs_grav_obs, 1);
+         EXPECT_DOUBLE_EQ(s.rec.abs_grav_obs[0][0], 914578.5);
+         EXPECT_DOUBLE_EQ(s.rec.abs_grav_obs[0][1], 9.8e9);
+       }},
+      {"16 a value that times 1.0e9 leaves the doubles", {}, 16, "1", "heading\n1 2004 123 10 30 0 1e300\nend\n",
+       "\n",
+       " file opt.inp, line 2, option code  16: the value 1e300 times 1.0e9 lies past the range of a double, the row "
+       "is dropped:\n 1 2004 123 10 30 0 1e300\n" + stg_ask,
+       "", [](const option_state& s, const std::string&) { EXPECT_EQ(s.rec.nm_abs_grav_obs, 0); }},
+      {"16 a day that carries the date out of the calendar", {}, 16, "1",
+       "heading\n1 2004 2000000000 10 30 0 9.8\nend\n", "\n",
+       " file opt.inp, line 2, option code  16: epoch 48000911626.5000 hours is outside the calendar years 1848 to "
+       "2052, the row is dropped:\n 1 2004 2000000000 10 30 0 9.8\n" + stg_ask,
+       "", [](const option_state& s, const std::string&) { EXPECT_EQ(s.rec.nm_abs_grav_obs, 0); }},
+      {"49 exponents", {}, 49, "1", "1.2e1 0 0 0 0 0 8E-1\nend\n", "\n", ask49, "",
+       [](const option_state& s, const std::string&) { EXPECT_EQ(s.com.weights_noise[12], 0.8); }},
+      {"49 a filter index past the integers", {}, 49, "1", "1e20 0 0 0 0 0 0.5\nend\n", "\n\n",
+       ask49 + " file opt.inp, line 1, option code  49: the integer 1e20 is outside -2147483648 to 2147483647, the "
+               "row is dropped:\n 1e20 0 0 0 0 0 0.5\n" + stg_ask,
+       " file opt.inp, line 1, option code  49: the integer 1e20 is outside -2147483648 to 2147483647, the row is "
+       "dropped:",
+       [](const option_state& s, const std::string&) { EXPECT_EQ(s.com.weights_noise[0], 1.0); }},
+      {"49 a short row is named in the run log", {}, 49, "1", "12 0 0 0 0 0.8\nend\n", "\n", ask49,
+       " file opt.inp, line 1, option code  49: the row holds 6 numbers, fewer than the 7 the table reads, and is "
+       "passed over: \"12 0 0 0 0 0.8\"",
+       [](const option_state& s, const std::string&) { EXPECT_EQ(s.com.weights_noise[12], 1.0); }},
+      {"105 exponents", {{102, "M2"}}, 105, "1",
+       "  1.91445 : 1.95880  12   M2    5.23456E1  1.23E-2  1.16123 2.0E-3   1.234  0.123\nend\n", "", "", "",
+       [](const option_state& s, const std::string&) {
+         EXPECT_EQ(s.com.nm_compare_own, 1);
+         expect_cell(s.com, 1, 1, 1.16123f, 0.002f);
+         expect_cell(s.com, 1, 3, 52.3456f, 0.0123f);
+       }},
+      {"105 a short row is named in the run log", {{102, "M2"}}, 105, "1", "  1.9 : 1.95  12   M2  1,16 0.002\nend\n",
+       "", "",
+       " file opt.inp, line 1, option code 105: the row holds 4 numbers, fewer than the 9 the table reads, and is "
+       "passed over: \"  1.9 : 1.95  12   M2  1,16 0.002\"",
+       [](const option_state& s, const std::string&) { EXPECT_EQ(s.com.nm_compare_own, 0); }},
+      {"106 exponents", {{102, "M2"}}, 106, "1", "M2 28.98 1.0 1.0E2 1.16 2.0D-3 0.5 3e-2\nend\n", "", "", "",
+       [](const option_state& s, const std::string&) {
+         EXPECT_EQ(s.com.nm_compare_ref, 1);
+         expect_cell(s.com, 1, 1, 1.16f, 0.002f);
+         expect_cell(s.com, 1, 2, 0.5f, 0.03f);
+         expect_cell(s.com, 1, 3, 116.0f, 0.2f);
+       }},
+      {"106 a short row is named, a line whose number is taken is not", {{102, "M2"}}, 106, "1",
+       "Standard deviation: 2.5 nm/s**2\nM2 28.98 1.0 100.0 1.16\nend\n", "\n",
+       " stand_dev_WN :          2.5000\n" + stg_ask,
+       " file opt.inp, line 2, option code 106: the row holds 4 numbers, fewer than the 7 the table reads, and is "
+       "passed over: \"M2 28.98 1.0 100.0 1.16\"",
+       [](const option_state& s, const std::string&) {
+         EXPECT_EQ(s.com.nm_compare_ref, 0);
+         EXPECT_EQ(s.stand_dev_WN, 2.5);
+       }},
+      {"136 exponents", {}, 136, "1", "0.0 5.0E-1 1.16E0 2.0\nend\n", "\n", " ndkcor:     2\n" + stg_ask, "",
+       [](const option_state& s, const std::string&) {
+         expect_band(s.com, 1, -1.5e-4, 7.500075, 1.0 / 1.16, -2.0);
+       }},
+  };
+  for (const row_case& r : rows) {
+    SCOPED_TRACE(r.name);
+    table_run t(r.answers);
+    t.run(r.before, r.code, r.args, r.following);
+    const std::string console = t.f.console.str();
+    EXPECT_EQ(console, r.console);
+    const std::string log = t.f.log();
+    if (!r.log.empty()) {
+      EXPECT_THAT(log, HasSubstr(r.log + "\n"));
+    }
+    // A line whose numbers were all taken is not named.
+    if (r.log.find("passed over") == std::string::npos) {
+      EXPECT_THAT(log, Not(HasSubstr("passed over")));
+    }
+    r.check(t.f.st, console);
+    EXPECT_EQ(t.f.unread_answers(), "");
+  }
+  // Inf and NaN in any table: a run-time input error with the file, the line
+  // and the text.
+  const std::vector<std::pair<int32_t, std::string>> faults = {
+      {49, "12 0 0 0 0 0 NaN\nend\n"},
+      {105, "  1.9 : 1.95  12   M2    52.3  0.01  1.16 0.002   1.2  Inf\nend\n"},
+      {106, "M2 28.98 1.0 100.0 -inf 0.002 0.5 0.03\nend\n"},
+      {136, "0.0 0.5 Infinity 2.0\nend\n"},
+  };
+  for (const auto& [code, following] : faults) {
+    SCOPED_TRACE(following);
+    table_run t("\n");
+    try {
+      t.run({{102, "M2"}}, code, "1", following);
+      ADD_FAILURE() << "no error";
+    } catch (const io_error& e) {
+      EXPECT_THAT(std::string(e.what()), HasSubstr("file opt.inp, line 1: the value \""));
+      EXPECT_THAT(std::string(e.what()), HasSubstr("is not a finite number in the line \""));
+    }
   }
 }
 
@@ -336,7 +463,7 @@ TEST(OptionTables, TableWithoutEndEndsWithTheFile) {
        [](const option_state& s, const std::string&) { EXPECT_EQ(s.noise_levels[0], 0.4); }},
       {"136", {}, 136, "1", "0.0 0.5 1.16 2.0\n", "\n",
        [](const option_state& s, const std::string&) { EXPECT_EQ(s.com.ndkcor, 2); }},
-      {"135", {}, 135, "1 1", "", "\nco\n\n",
+      {"135", {}, 135, "1 1", "", "\nco\n\n\n",
        [](const option_state& s, const std::string&) { EXPECT_EQ(s.com.ndkcor, 1); }},
   };
   for (const row& r : rows) {

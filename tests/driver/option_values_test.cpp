@@ -1,8 +1,9 @@
 // Option values without meaning: an integer that its 32-bit variable does
 // not hold (its integer form would read as 0), a station latitude or height
-// off the Earth, a negative count of iterations and the date of a jump with
-// no such day or hour.  Each line is refused with its message, shown with
-// the number as it was typed, and leaves the options as they were.
+// off the Earth, a negative count of iterations and the date of a jump that
+// its day or hour carries out of the calendar.  Each line is refused with
+// its message, shown with the number as it was typed, and leaves the
+// options as they were.
 
 #include <gtest/gtest.h>
 
@@ -88,18 +89,30 @@ const value_case cases[] = {
      " option code  26: the number of iterations -2147483648 is below 0, the line is dropped\n" + ask,
      [](const option_state& s) { EXPECT_EQ(s.rec.nm_iter, 0); }},
     {26, "0", "", [](const option_state& s) { EXPECT_EQ(s.rec.nm_iter, 0); }},
-    // The date of a jump: a day of its month and an hour of the day.
-    {142, "2023 1 0 0",
-     " option code 142: the date 2023 1 0 0 has no such day or hour (days 1 to the month's last, hours 0 to 23), "
-     "the line is dropped\n" + ask,
-     [](const option_state& s) { EXPECT_EQ(s.com.nmjumps_2, 0); }},
-    {142, "2023 2 29 0",
-     " option code 142: the date 2023 2 29 0 has no such day or hour (days 1 to the month's last, hours 0 to 23), "
-     "the line is dropped\n" + ask,
-     [](const option_state& s) { EXPECT_EQ(s.com.nmjumps_2, 0); }},
-    {142, "2023 1 1 24",
-     " option code 142: the date 2023 1 1 24 has no such day or hour (days 1 to the month's last, hours 0 to 23), "
-     "the line is dropped\n" + ask,
+    // The date of a jump: a day past its month or an hour past the day is
+    // counted on by the calendar (these were refused for a while).
+    {142, "2023 1 0 0", "",
+     [](const option_state& s) {
+       ASSERT_EQ(s.com.nmjumps_2, 1);
+       EXPECT_EQ(s.com.thr_jumps[1], 24.0 * 44924);  // 2022-12-31 00h
+     }},
+    {142, "2023 2 29 0", "",
+     [](const option_state& s) {
+       ASSERT_EQ(s.com.nmjumps_2, 1);
+       EXPECT_EQ(s.com.thr_jumps[1], 24.0 * 44984);  // 2023-03-01 00h
+     }},
+    // A jump date is converted as the other dates of the options are: hour
+    // 24 is 00h of the next day (it was refused for a while, though it ran
+    // before and >ELIMINATE INT.: and >PREDICT INTERVAL: take it).  Only a
+    // date carried out of the calendar years is refused.
+    {142, "2023 1 1 24", "",
+     [](const option_state& s) {
+       ASSERT_EQ(s.com.nmjumps_2, 1);
+       EXPECT_EQ(s.com.thr_jumps[1], 24.0 * 44926);  // 2023-01-02 00h, 44926 days after 1900-01-01
+     }},
+    {142, "2023 1 2147483647 0",
+     " option code 142: the date 2023 1 2147483647 0 carries its day and hour outside the calendar years 1848 to "
+     "2052, the line is dropped\n" + ask,
      [](const option_state& s) { EXPECT_EQ(s.com.nmjumps_2, 0); }},
     {142, "2024 2 29 23", "",
      [](const option_state& s) {

@@ -67,8 +67,8 @@ TEST(PredictionWithoutTable, ToldWithItsPathThenTheQuestion) {
   for (const case_row& c : cases) {
     SCOPED_TRACE(c.name);
     // Enter at the table's question, "co" at the stop question, Enter at the
-    // closing band of the correction table that follows.
-    option_fixture f("\nco\n\n");
+    // correction table that follows without a row and at its closing band.
+    option_fixture f("\nco\n\n\n");
     f.ctx.fname_out = pad(c.folder_b, 80);
     f.ctx.nr_fname_pos = static_cast<int32_t>(std::string(c.folder_b).size()) + 1;
     std::filesystem::create_directories("out");

@@ -227,8 +227,8 @@ TEST(StandalonePrediction, TablesAndIntervals) {
   for (const case_row& c : cases) {
     SCOPED_TRACE(c.name);
     // Questions: the origin and drift lines, the stop question ("co"), the
-    // closing band of the table.
-    prediction_run p(std::string(static_cast<std::size_t>(c.asks), '\n') + "co\n\n");
+    // correction table that follows without a row, its closing band.
+    prediction_run p(std::string(static_cast<std::size_t>(c.asks), '\n') + "co\n\n\n");
     p.f.st.com.t_origin = c.t_origin;
     if (c.table) test::write_file("all_tides.dat", c.table);
     p.run(c.code116, c.args135);
@@ -292,7 +292,7 @@ TEST(StandalonePrediction, WavesWithoutATimeOrigin) {
     EXPECT_EQ(test::lines_of(test::read_file("predicted.dat")).size(), 2u);
   }
   {
-    prediction_run p("co\nco\n\n");
+    prediction_run p("co\nco\n\n\n");  // the last two: a correction table without a row, its closing band
     test::write_file("all_tides.dat", table);
     p.f.st.com.thr_pred1 = h2023;
     p.f.st.com.thr_pred2 = h2023 + 2.0;

@@ -1,9 +1,11 @@
 // Values that are not finite in the tables the options read: the absolute
 // gravity observations of code 16 and all_tides.dat of the stand-alone
-// prediction (code 135).  Inf, NaN, exponent forms (words to INPUT) and a
-// number that runs on past the cut of the line at 130 characters (a row of
+// prediction (code 135).  Inf, NaN, numbers past the range of a double and
+// a number that runs on past the cut of the line at 130 characters (a row of
 // 320 digits used to be stored as 1e110 x 1e9) are run-time input errors
-// naming the file, the line, the column and the text.
+// naming the file, the line and the text.  In all_tides.dat an exponent form
+// is one too; in the rows of the option tables it is the number (as on
+// option lines).
 
 #include <gtest/gtest.h>
 
@@ -30,9 +32,7 @@ TEST(TablesNotFinite, AbsoluteGravityRows) {
       {"  1 2023  152    8   0   0   Inf", "the value \"Inf\" (column 30) is not a finite number"},
       {"  1 2023  152    8   0   0   -Inf", "the value \"-Inf\" (column 30) is not a finite number"},
       {"  1 2023  152    8   0   0   NaN", "the value \"NaN\" (column 30) is not a finite number"},
-      {"  1 2023  152    8   0   0   1.0E+400", "the value \"1.0E+400\" (column 30) is not a finite number"},
-      {"  1 2023  152    8   0   0   9.8E0",
-       "the number \"9.8E0\" (column 30) is written with an exponent, which this file does not read"},
+      {"  1 2023  152    8   0   0   1.0E+400", "the number \"1.0E+400\" lies past the range of a double"},
       {"  1 2023  NaN    8   0   0   9.8", "the value \"NaN\" (column 11) is not a finite number"},
   };
   for (const auto& r : rows) {

@@ -110,6 +110,15 @@ const failure_case cases[] = {
      ending::run_time_error,
      {"qor06: run-time error: the zero line between the jumps has 3 segments, and segment 2 from 2023.01.10 03h to "
       "2023.01.10 06h holds 0 time windows for its 1 unknowns (>Z-K-DEGREE-POLYN: 0, 2 lines >Z-JUMP:)"}},
+    // Without a >Z-K-DEGREE-POLYN: line the message names the degree as the
+    // program's own (it used to name a line the control file did not hold).
+    {"a jump inside the first window, the degree of the zero line the program's own",
+     no_iterations + ">Z-JUMP: 2023 1 1 6\n",
+     false,
+     ending::run_time_error,
+     {"qor06: run-time error: the zero line between the jumps has 2 segments, and segment 1 from 2023.01.01 00h to "
+      "2023.01.01 06h holds 0 time windows for its 1 unknowns (zero-line degree 0, the program's own (no "
+      ">Z-K-DEGREE-POLYN: line), 1 lines >Z-JUMP:): every window gives them one equation\n"}},
     {"a priori band of the factor 0 over all waves",
      ">A PRIORI BAND: 0 100 0 0\n",
      false,

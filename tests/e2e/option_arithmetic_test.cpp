@@ -92,7 +92,10 @@ const arithmetic_case cases[] = {
     {"non-tidal interval up to 2147483647 deg/h", 1, ">NON-TIDAL frequency INTERVAL: 0.5 2147483647 0.1\n",
      {"than can be counted, the line is dropped"}},
     {"eliminated interval from hour 2147483647", 1, ">ELIMINATE INT.: 2147483647 10\n", {normal_end}},
-    {"eliminated interval up to day -2147483648", 1, ">ELIMINATE INT.: 0 -2147483648 DAYS\n", {no_window}},
+    // A time before the origin has no place in the relative encoding (it
+    // read as an absolute epoch and removed every datum): refused at its line.
+    {"eliminated interval up to day -2147483648", 1, ">ELIMINATE INT.: 0 -2147483648 DAYS\n",
+     {" control\\station.ini, line 16, option code  23: the interval 0 to -2147483648 reaches before the time origin"}},
     {"eliminated before hour 2147483647", 1, ">ELIMINATE BEFORE: 2147483647\n", {no_window}},
     {"jump at hour 2147483647", 1, ">Z-JUMP: 2147483647\n",
      {" the jump 1 of >Z-JUMP: at an hour outside the calendar years 1848 to 2052 lies at or after the last datum of "

@@ -82,14 +82,14 @@ TEST(OptionValuesRun, RefusedLinesLeaveTheResultsOfTheRunWithoutThem) {
       {">STATION LATITUDE: NaN", at16 + "option code 153: the value \"NAN\" is not a finite number"},
       {">E-MOVING-ELIMINATION: 1 1e30 10 5",
        at16 + "option code  24: the integer 1E30 is outside -2147483648 to 2147483647"},
-      {">Z-JUMP: 2023 1 0 0",
-       at16 + "option code 142: the date 2023 1 0 0 has no such day or hour (days 1 to the month's last, hours 0 to 23)"},
+      // A jump date is converted as the other dates are (2023 1 0 0 is
+      // 2022-12-31 00h); only one carried out of the calendar is refused.
       {">Z-JUMP: 2023 1 2147483647 0",
-       at16 + "option code 142: the date 2023 1 2147483647 0 has no such day or hour (days 1 to the month's last, hours "
-              "0 to 23)"},
+       at16 + "option code 142: the date 2023 1 2147483647 0 carries its day and hour outside the calendar years "
+              "1848 to 2052"},
       {">Z-JUMP: 2023 1 1 2147483647",
-       at16 + "option code 142: the date 2023 1 1 2147483647 has no such day or hour (days 1 to the month's last, "
-              "hours 0 to 23)"},
+       at16 + "option code 142: the date 2023 1 1 2147483647 carries its day and hour outside the calendar years "
+              "1848 to 2052"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
