@@ -54,6 +54,54 @@ double value_resolution(std::span<const float> y, double* spacing = nullptr);
 std::vector<std::pair<int32_t, int32_t>> straight_runs(std::span<const double> thr, std::span<const float> y,
                                                         double resolution, double spacing, int32_t min_data);
 
+// The grid of one value: the coarsest of factor * 10**k (k from 3 down,
+// not finer than the spacing of single precision at the value) of which it
+// is a multiple to within half that spacing; 0 when there is none.
+double value_grid(float v, double factor);
+
+// A straight run and the resolution of its own values.
+struct own_run {
+  int32_t first = 0, last = 0;
+  double resolution = 0.0;
+};
+
+// The straight runs (straight_runs) of y, each at the resolution of its own
+// values: runs of data whose grids are all at least a level, taken from the
+// coarsest level down; a run is kept at the level of its finest datum, and
+// not again at a finer one.  Values on no grid (scaled by a factor unknown
+// here) are tried last with the smallest step between neighbours that
+// differ.  In the order of their first datum.
+std::vector<own_run> runs_at_own_resolution(std::span<const double> thr, std::span<const float> y, double factor,
+                                            int32_t min_data);
+
+// The data beside a run: the run's least-squares line carried over half
+// the run's duration before its first and after its last datum, and the
+// distances from it of the data there (in the block given), in units of
+// the finest grid of the run's values and of those data.
+struct beside_test {
+  int32_t data = 0;          // data beside the run
+  double resolution = 0.0;   // the unit of the distances
+  double farthest = 0.0;     // the largest distance
+  double second = 0.0;       // the second largest
+};
+beside_test distance_beside(std::span<const double> thr, std::span<const float> y, int32_t first, int32_t last,
+                            double factor, std::span<const uint8_t> left_aside = {});
+
+// A run is told as filled when a datum beside it lies farther than
+// beside_limit resolutions from its line.
+inline constexpr double beside_limit = 30.0;
+bool told_as_filled(const beside_test& b);
+
+// The runs told as filled among y (runs_at_own_resolution, distance_beside,
+// told_as_filled), each with the resolution of its test beside; each tried
+// once more with the data of the others left aside, so that real data
+// beside a fill, far from the fill's line, are not told for it.
+std::vector<own_run> filled_runs(std::span<const double> thr, std::span<const float> y, double factor,
+                                 int32_t min_data);
+
+// At most this many stretches are listed one by one.
+inline constexpr std::size_t max_stretches_listed = 20;
+
 // FIND_FILLED_STRETCHES: after the merge, the stretches of at least
 // min_filled_data data of slot 1 inside the blocks of each file, with the
 // resolution of the file's data in its blocks, go into
