@@ -283,17 +283,16 @@ std::vector<own_run> filled_runs(std::span<const double> thr, std::span<const fl
   }
   if (told.size() < 2) return told;
   // A run beside a fill lies far from the fill's line: each run is tried
-  // once more with the data of the others left aside, and kept unless the
-  // data that remain beside it lie close to its line.
+  // once more with the data of the runs told left aside (the data beside a
+  // run lie outside it), and kept unless the data that remain beside it lie
+  // close to its line.
   std::vector<uint8_t> aside(std::min(thr.size(), y.size()), 0);
+  for (const own_run& run : told)
+    std::fill(aside.begin() + run.first, aside.begin() + run.last + 1, uint8_t{1});
   std::vector<own_run> kept;
-  for (std::size_t r = 0; r < told.size(); ++r) {
-    std::fill(aside.begin(), aside.end(), uint8_t{0});
-    for (std::size_t o = 0; o < told.size(); ++o)
-      if (o != r)
-        for (int32_t k = told[o].first; k <= told[o].last; ++k) aside[static_cast<std::size_t>(k)] = 1;
-    const beside_test b = distance_beside(thr, y, told[r].first, told[r].last, factor, aside);
-    if (b.data == 0 || told_as_filled(b)) kept.push_back(told[r]);
+  for (const own_run& run : told) {
+    const beside_test b = distance_beside(thr, y, run.first, run.last, factor, aside);
+    if (b.data == 0 || told_as_filled(b)) kept.push_back(run);
   }
   return kept;
 }

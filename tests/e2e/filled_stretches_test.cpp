@@ -303,6 +303,9 @@ const record_case records[] = {
     {"sea level, 6 min, 1 cm", 360, 10, 2000, {120, 150, 500, 200}, 1.0, 10.0, ">D-SAMPLING STEP: 6\n"},
     {"gravity, 1 min, 1 nm/s**2, noise 0.2", 60, 4, 5000, {310, 430, 520, 240}, 0.2, 1.0, ">D-SAMPLING STEP: 1\n"},
     {"tilt, 1 min, 0.1 mas", 60, 4, 100, {4, 5, 9.5, 4}, 0.0, 0.1, ">D-SAMPLING STEP: 1\n"},
+    // The values of 1 cm times 2.5: on a grid of 25.
+    {"sea level, 1 min, 1 cm, times 2.5 in the program", 60, 4, 2000, {120, 150, 500, 200}, 0.0, 10.0,
+     ">D-SAMPLING STEP: 1\n>D-FACTOR-CHANNEL: 1 2.5\n"},
 };
 
 std::string value_text(double v, double resolution) {
