@@ -251,11 +251,14 @@ std::vector<own_run> runs_at_own_resolution(std::span<const double> thr, std::sp
   // line of whole units holds short runs of tens and hundreds).
   std::stable_sort(runs.begin(), runs.end(),
                    [](const own_run& p, const own_run& q) { return p.last - p.first > q.last - q.first; });
+  // joined[k]: data k and k + 1 belong to one run kept.
+  std::vector<uint8_t> joined(n, 0);
   std::vector<own_run> kept;
   for (const own_run& r : runs) {
-    bool shares = false;
-    for (const own_run& k : kept) shares = shares || std::min(r.last, k.last) - std::max(r.first, k.first) >= 1;
-    if (!shares) kept.push_back(r);
+    const auto a = static_cast<std::size_t>(r.first), b = static_cast<std::size_t>(r.last);
+    if (std::find(joined.begin() + a, joined.begin() + b, uint8_t{1}) != joined.begin() + b) continue;
+    std::fill(joined.begin() + a, joined.begin() + b, uint8_t{1});
+    kept.push_back(r);
   }
   std::sort(kept.begin(), kept.end(), [](const own_run& p, const own_run& q) { return p.first < q.first; });
   return kept;

@@ -4,7 +4,12 @@
 // with the decimals of the record is found with its ends; real records
 // (hourly sea level in whole millimetres, the example station, one-minute
 // gravity of low noise) give no run as long as a stretch; a curve that is
-// locally straight to the resolution is no stretch.
+// locally straight to the resolution is no stretch.  Records of smooth
+// tides stored coarsely (sea level in mm and cm, gravity in whole nm/s**2
+// and at 10 s, tilt in 0.1 mas, raw counts) hold many straight runs, but
+// the data beside each lie near its line, so none is told; lines, values
+// in fewer decimals and missing-value codes written in place of data are
+// told, each at the resolution of its own values.
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,11 @@
 // data are left out, each with its line, so that the tides come out within
 // 3 MSD of the truth whatever the window noise the fill leaves.  Without
 // interval weights nothing else changes; stopped, the run ends before the
-// analysis.
+// analysis.  So too a line written in whole units, a missing-value code
+// repeated for 30 hours and half a day on a line in one-minute data;
+// records of smooth tides stored coarsely (sea level in cm, gravity in
+// whole nm/s**2, tilt in 0.1 mas) lie on lines for many short stretches of
+// their own, and tell none.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
