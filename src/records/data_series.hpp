@@ -28,9 +28,9 @@
 // filled_stretches lists the stretches of the analysed channel (slot 1)
 // that are no observations: consecutive data on an even step that lie on a
 // straight line (a constant included) to within the resolution of their
-// values, as a gap filled by interpolation gives them.  The data input
-// finds them; under interval weights the windows that hold one are left
-// out.
+// values, as a gap filled by interpolation gives them, while the data
+// beside them lie far from that line.  The data input finds them; under
+// interval weights the windows that hold one are left out.
 #pragma once
 
 #include <algorithm>

@@ -4,7 +4,12 @@
 // with the decimals of the record is found with its ends; real records
 // (hourly sea level in whole millimetres, the example station, one-minute
 // gravity of low noise) give no run as long as a stretch; a curve that is
-// locally straight to the resolution is no stretch.
+// locally straight to the resolution is no stretch.  Records of smooth
+// tides stored coarsely (sea level in mm and cm, gravity in whole nm/s**2
+// and at 10 s, tilt in 0.1 mas, raw counts) hold many straight runs, but
+// the data beside each lie near its line, so none is told; lines, values
+// in fewer decimals and missing-value codes written in place of data are
+// told, each at the resolution of its own values.
 
 #include <gtest/gtest.h>
 
@@ -209,6 +214,163 @@ TEST(FilledStretches, OneMinuteGravityOfLowNoiseGivesNoStretch) {
   EXPECT_LT(longest(runs), min_filled_data - 2);
 }
 
+// The grid of single values: the coarsest power of ten (times the factor
+// applied to them) of which each is a multiple.
+TEST(FilledStretches, GridOfOneValue) {
+  struct grid_case {
+    const char* what;
+    float v;
+    double factor, grid;
+  };
+  const grid_case cases[] = {
+      {"three decimals", kept(5112.057, 3), 1.0, 0.001},
+      {"one decimal", kept(12.3, 1), 1.0, 0.1},
+      {"whole units", 2341.0f, 1.0, 1.0},
+      {"tens", 2340.0f, 1.0, 10.0},
+      {"a missing-value code 99999.000", 99999.0f, 1.0, 1.0},
+      {"-9999.00", -9999.0f, 1.0, 1.0},
+      {"zero: the coarsest grid tried", 0.0f, 1.0, 1000.0},
+      {"three decimals times 1.0234", static_cast<float>(1.0234 * 5112.057), 1.0234, 1.0234e-3},
+      {"whole units times 1.0234", static_cast<float>(1.0234 * 2341.0), 1.0234, 1.0234},
+      {"a third: on no grid", 1.0f / 3.0f, 1.0, 0.0},
+  };
+  for (const grid_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(value_grid(c.v, c.factor), c.grid, 1e-9 * c.grid);
+  }
+}
+
+// Tides of the four main waves (O1, K1, M2, S2) of amplitudes amps, hours t:
+// an independent signal, not the program's own catalogue.
+double four_waves(double t, const double (&amps)[4]) {
+  const double speeds[] = {13.9430356, 15.0410686, 28.9841042, 30.0};
+  const double phases[] = {0.3, 1.1, 2.0, 4.1};
+  double s = 0.0;
+  for (int k = 0; k < 4; ++k) s += amps[k] * std::cos(speeds[k] * t * M_PI / 180.0 + phases[k]);
+  return s;
+}
+
+struct record_kind {
+  const char* what;
+  double step_s;     // sampling step, seconds
+  double days;
+  double offset;     // the level of the record
+  double amps[4];    // O1, K1, M2, S2
+  double noise;      // white noise (rms)
+  double resolution; // of the values as stored
+  double factor = 1.0;  // applied after the rounding (a factor of the program)
+};
+
+// Records of smooth tides stored coarsely: many straight runs of 12 data
+// and more (the smooth tide rounded to its resolution), but the data beside
+// every one lie close to its line.
+const record_kind coarse_records[] = {
+    {"sea level, 1 min, 1 mm, noise 1 mm", 60, 4, 2000, {120, 150, 500, 200}, 1.0, 1.0},
+    {"sea level, 1 min, 1 cm, noise-free", 60, 4, 2000, {120, 150, 500, 200}, 0.0, 10.0},
+    {"sea level, 6 min, 1 cm, noise 1 mm", 360, 20, 2000, {120, 150, 500, 200}, 1.0, 10.0},
+    {"sea level, 15 min, 1 cm, noise-free", 900, 60, 2000, {120, 150, 500, 200}, 0.0, 10.0},
+    {"gravity, 1 min, 1 nm/s**2, noise 0.2", 60, 4, 5000, {310, 430, 520, 240}, 0.2, 1.0},
+    {"gravity, 10 s, 0.01 nm/s**2, noise 0.01", 10, 1, 5000, {310, 430, 520, 240}, 0.01, 0.01},
+    {"tilt, 1 min, 0.1 mas, noise-free", 60, 4, 100, {4, 5, 9.5, 4}, 0.0, 0.1},
+    {"raw counts, 1 min, noise 0.3", 60, 4, 31234, {100, 139, 168, 77}, 0.3, 1.0},
+    {"sea level, 1 min, 1 cm, times 1.0234 in the program", 60, 4, 2000, {120, 150, 500, 200}, 0.0, 10.0, 1.0234},
+};
+
+struct record_data {
+  std::vector<double> thr;
+  std::vector<float> y;
+};
+
+record_data record_of(const record_kind& k, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  const auto n = static_cast<std::size_t>(k.days * 86400.0 / k.step_s);
+  record_data r;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) * k.step_s / 3600.0;
+    const double v = k.offset + 0.01 * t + four_waves(t, k.amps) + k.noise * noise(gen);
+    r.thr.push_back(1083816.0 + t);
+    r.y.push_back(static_cast<float>(std::round(v / k.resolution) * k.resolution * k.factor));
+  }
+  return r;
+}
+
+TEST(FilledStretches, CoarseRecordsOfSmoothTidesHaveNone) {
+  for (const record_kind& k : coarse_records) {
+    SCOPED_TRACE(k.what);
+    const record_data r = record_of(k, 5);
+    const std::vector<own_run> runs = runs_at_own_resolution(r.thr, r.y, k.factor, min_filled_data);
+    // The runs the line test alone takes for fills.
+    EXPECT_GE(runs.size(), 5u);
+    double farthest = 0.0;
+    for (const own_run& run : runs) {
+      // A run of flat data may lie on a coarser grid than the record.
+      EXPECT_GE(run.resolution, (1.0 - 1e-9) * k.resolution * k.factor);
+      const beside_test b = distance_beside(r.thr, r.y, run.first, run.last, k.factor);
+      EXPECT_FALSE(told_as_filled(b)) << run.first << " .. " << run.last << ": " << b.farthest;
+      farthest = std::max(farthest, b.farthest);
+    }
+    EXPECT_LT(farthest, 0.8 * beside_limit);
+  }
+}
+
+// Fills in records of those kinds, and in the hourly gravity of three
+// decimals with 3 nm/s**2 of noise: each is one run told; in the hourly
+// record from the datum before the fill to the one after it, or the filled
+// data alone where their values are coarser than the record's (a
+// constant, whole units among three decimals).
+TEST(FilledStretches, FillsOfCoarseAndFineRecordsAreTold) {
+  struct fill_case {
+    const char* what;
+    record_kind record;
+    double from_h, to_h;  // the data strictly between these hours are filled
+    int kind;             // 0 the line between the ends, rounded to `decimals`; 1 the constant `code`
+    int decimals = 0;
+    double code = 0.0;
+  };
+  const record_kind hourly = {"hourly gravity", 3600, 30, 5000, {310, 430, 520, 240}, 3.0, 0.001};
+  const fill_case cases[] = {
+      {"half a day in one-minute gravity of 1 nm/s**2", coarse_records[4], 30.0, 42.0, 0, 0},
+      {"half a day in one-minute sea level of 1 cm", coarse_records[1], 30.0, 42.0, 0, -1},
+      {"6 hours in one-minute tilt of 0.1 mas", coarse_records[6], 30.0, 36.0, 0, 1},
+      {"half a day in sea level of 1 cm times 1.0234", coarse_records[8], 30.0, 42.0, 0, -1},
+      {"12 hours on the line, three decimals", hourly, 200.0, 213.0, 0, 3},
+      {"50 hours in whole units among three decimals", hourly, 300.0, 351.0, 0, 0},
+      {"30 hours of 99999.000", hourly, 400.0, 431.0, 1, 0, 99999.0},
+      {"30 hours of 0.000", hourly, 400.0, 431.0, 1, 0, 0.0},
+      {"30 hours of -9999.00", hourly, 400.0, 431.0, 1, 0, -9999.0},
+  };
+  for (const fill_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    record_data r = record_of(c.record, 9);
+    const double step_h = c.record.step_s / 3600.0;
+    const auto i0 = static_cast<int32_t>(std::lround(c.from_h / step_h));
+    const auto i1 = static_cast<int32_t>(std::lround(c.to_h / step_h));
+    const double f = c.record.factor;
+    const double a = r.y[static_cast<std::size_t>(i0)] / f, b = r.y[static_cast<std::size_t>(i1)] / f;
+    const double unit = std::pow(10.0, -c.decimals);
+    for (int32_t i = i0 + 1; i < i1; ++i) {
+      const double v = c.kind == 1 ? c.code : std::round((a + (b - a) * (i - i0) / (i1 - i0)) / unit) * unit;
+      r.y[static_cast<std::size_t>(i)] = static_cast<float>(v * f);
+    }
+    const std::vector<own_run> told = filled_runs(r.thr, r.y, f, min_filled_data);
+    ASSERT_EQ(told.size(), 1u);
+    if (c.record.step_s == 3600) {
+      // The run of values coarser than their record holds them alone.
+      const bool own = c.kind == 1 || c.decimals < 3;
+      EXPECT_EQ(told[0].first, own ? i0 + 1 : i0);
+      EXPECT_EQ(told[0].last, own ? i1 - 1 : i1);
+    } else {
+      // In a smooth record of coarse values the line may run on into the
+      // data beside it, or lose a few of its end data to them: the run
+      // holds nine tenths of the fill, and at most half an hour more.
+      EXPECT_GE(std::min(told[0].last, i1) - std::max(told[0].first, i0), 9 * (i1 - i0) / 10);
+      EXPECT_GE(told[0].first, i0 - 30);
+      EXPECT_LE(told[0].last, i1 + 30);
+    }
+  }
+}
+
 // The report of FIND_FILLED_STRETCHES over the blocks of two files, the
 // question, the record of the stretches and the windows that hold them.
 struct report_fixture {
@@ -292,6 +454,55 @@ TEST(FilledStretches, ToldOnceEachWithOneQuestion) {
       EXPECT_EQ(r.ds.window_holds_filled_data(w), holds[w - 1]) << w;
     }
   }
+}
+
+// 25 stretches: the first 20 are listed, then the count of the others,
+// then the one question; every stretch is recorded.
+TEST(FilledStretches, AtMostTwentyListed) {
+  test::temp_folder dir;
+  test::console_fixture fx("\n");
+  open_run_log(fx.ctx, "run.dat ");
+  option_state st;
+  st.rec.nm_files = 1;
+  st.rec.ind_weights_mode = 1;
+  st.rec.data_files[0] = "data\\a.dat";
+  st.rec.data_files[0].resize(80, ' ');
+  // Hourly data from 2004-01-01 00h: 20 real data, then 25 times a line
+  // over 12 data between two real ones and 20 real data.
+  const int32_t n = 20 + 25 * 33;
+  data_series ds;
+  ds.allocate(n, 1, 2, 1, 0);
+  std::mt19937 gen(3);
+  std::normal_distribution<double> noise(0.0, 3.0);
+  for (int32_t i = 1; i <= n; ++i) {
+    ds.thr(i) = 911640.0 + (i - 1);
+    ds.y(i, 1) = kept(5000.0 + tides(i) + noise(gen), 3);
+  }
+  for (int32_t k = 0; k < 25; ++k) {
+    const int32_t a = 20 + 33 * k, b = a + 13;  // the real ends of the line
+    for (int32_t i = a + 1; i < b; ++i) ds.y(i, 1) = kept(ds.y(a, 1) + (ds.y(b, 1) - ds.y(a, 1)) * (i - a) / 13.0, 3);
+  }
+  ds.nmdata_all = n;
+  ds.nmblocks = 1;
+  ds.block(1, 1) = 1, ds.block(2, 1) = n;
+  ds.file_block(1, 1) = 1, ds.file_block(2, 1) = 1;
+  FIND_FILLED_STRETCHES(fx.ctx, st.rec, ds);
+  ASSERT_EQ(ds.filled_stretches.size(), 25u);
+  EXPECT_EQ(ds.filled_stretches[24].first, 20 + 33 * 24);
+  const std::vector<std::string> lines = test::lines_of(fx.console.str());
+  ASSERT_EQ(lines.size(), 24u) << fx.console.str();
+  for (std::size_t k = 0; k < 20; ++k) EXPECT_NE(lines[k].find(" 14 data from "), std::string::npos) << lines[k];
+  EXPECT_EQ(lines[0], " data file 1 (data\\a.dat): 14 data from 20040101 190000 to 20040102 080000 on a straight line to 0.001");
+  EXPECT_EQ(lines[20], "   and 5 more stretches of the kind, not listed");
+  EXPECT_EQ(lines[21], "   the time windows that hold them are left out (interval weights)");
+  EXPECT_EQ(lines[22] + "\n" + lines[23], question);
+  fx.ctx.file(7).flush();
+  const std::string log = test::read_file("run.dat");
+  EXPECT_NE(log.find("  and 5 more stretches of the kind, not listed\n"
+                     "  the time windows that hold them are left out (interval weights)\n"
+                     "stretches filled in, not observed:\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST(FilledStretches, AStopAnswerEndsTheRun) {
