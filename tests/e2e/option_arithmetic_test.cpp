@@ -106,7 +106,11 @@ const arithmetic_case cases[] = {
     {"prediction from hour -2147483648", 1, ">TIME ORIGIN: 2023 1 1 0\n>PREDICT INTERVAL: -2147483648 24\n",
      {normal_end}},
     {"hour step 2147483647", 1, ">D-HOUR-STEP: 2147483647\n", {no_window}},
-    {"sampling step 2147483647 minutes", 1, ">D-SAMPLING STEP: 2147483647\n", {"a window holds at most 2 samples"}},
+    {"sampling step 100000000 minutes", 1, ">D-SAMPLING STEP: 100000000\n", {"a window holds at most 2 samples"}},
+    // Longer than the calendar: refused at its line.
+    {"sampling step 2147483647 minutes", 1, ">D-SAMPLING STEP: 2147483647\n",
+     {"option code  10: the sampling interval 2147483647 minutes is longer than the calendar years 1848 to 2052",
+      normal_end}},
     {"equal regression segments 2147483647", 1, ">MCH-CHANNELS: 2\n>MCH-REGRESSION: 1\n>MCHTV-EQUAL SEGMENTS: 2147483647\n",
      {" equal regression segments: 100 segments of 61 windows cannot be formed; 61 are formed"}},
 };
