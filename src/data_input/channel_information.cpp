@@ -25,19 +25,28 @@ std::string value_text(float v) {
   return std::string(buf, r.ptr);
 }
 
-// The data of the blocks, in the order of the series.
-std::vector<int32_t> block_data(const data_series& ds) {
-  std::vector<int32_t> data;
+// The first datum of the blocks, 0 when they hold none.
+int32_t first_datum(const data_series& ds) {
   for (int32_t b = 1; b <= ds.nmblocks; ++b)
-    for (int32_t i = ds.block(1, b); i <= ds.block(2, b); ++i) data.push_back(i);
-  return data;
+    if (ds.block(1, b) <= ds.block(2, b)) return ds.block(1, b);
+  return 0;
+}
+
+// True when holds(i) is true at every datum i of the blocks (read in place:
+// a long record gets no copy of its indices).
+template <class P>
+bool at_every_datum(const data_series& ds, P holds) {
+  for (int32_t b = 1; b <= ds.nmblocks; ++b)
+    for (int32_t i = ds.block(1, b); i <= ds.block(2, b); ++i)
+      if (!holds(i)) return false;
+  return true;
 }
 
 // The value of a channel when it is the same at every datum, else false.
 template <class V>
-bool constant_value(const std::vector<int32_t>& data, V value, float& v) {
-  v = value(data.front());
-  return std::all_of(data.begin(), data.end(), [&](int32_t i) { return value(i) == v; });
+bool constant_value(const data_series& ds, int32_t first, V value, float& v) {
+  v = value(first);
+  return at_every_datum(ds, [&](int32_t i) { return value(i) == v; });
 }
 
 // "data file 1 (data\station.dat), column 3", for every file that has the
@@ -83,8 +92,8 @@ void remove_z_channel(const options_record& rec, common_options& com, data_serie
 void CHECK_CHANNEL_INFORMATION(run_context& ctx, option_state& st, data_series& ds) {
   options_record& rec = st.rec;
   common_options& com = st.com;
-  const std::vector<int32_t> data = block_data(ds);
-  if (data.empty()) return;
+  const int32_t first = first_datum(ds);
+  if (first == 0) return;
   const int32_t nm_files = std::min(rec.nm_files, ds.nm_files);
   const int32_t nm_slots = rec.ind_regression > 0 ? std::min(rec.nm_channels, ds.nm_channels) : 1;
   const int32_t nm_z = com.ind_z > 0 ? std::min(com.nm_z_channels, ds.nm_z_dim) : 0;
@@ -95,7 +104,7 @@ void CHECK_CHANNEL_INFORMATION(run_context& ctx, option_state& st, data_series& 
   for (int32_t k = 1; k <= nm_slots; ++k) {
     const std::string where = columns_text(rec, nm_files, [&](int32_t f) { return rec.channel(k, f); });
     const std::string what = k == 1 ? "the analysed channel" : "regression channel " + std::to_string(k - 1);
-    if (constant_value(data, [&](int32_t i) { return ds.y(i, k); }, v)) {
+    if (constant_value(ds, first, [&](int32_t i) { return ds.y(i, k); }, v)) {
       told.push_back(where + ": " + what + ", every datum of the record is " + value_text(v));
       if (k > 1) slots_out.push_back(k);
       continue;
@@ -106,7 +115,7 @@ void CHECK_CHANNEL_INFORMATION(run_context& ctx, option_state& st, data_series& 
     bool same_column = !(k == 2 && rec.nlag_channel2 != 0);
     for (int32_t f = 1; f <= nm_files && same_column; ++f) same_column = rec.channel(k, f) == rec.channel(1, f);
     const bool equal =
-        same_column || std::all_of(data.begin(), data.end(), [&](int32_t i) { return ds.y(i, k) == ds.y(i, 1); });
+        same_column || at_every_datum(ds, [&](int32_t i) { return ds.y(i, k) == ds.y(i, 1); });
     if (!equal) continue;
     told.push_back(where + ": " + what +
                    (same_column ? ", the column of the analysed channel"
@@ -114,7 +123,7 @@ void CHECK_CHANNEL_INFORMATION(run_context& ctx, option_state& st, data_series& 
     slots_out.push_back(k);
   }
   for (int32_t k = 1; k <= nm_z; ++k) {
-    if (!constant_value(data, [&](int32_t i) { return ds.z(k, i); }, v)) continue;
+    if (!constant_value(ds, first, [&](int32_t i) { return ds.z(k, i); }, v)) continue;
     const std::string where = columns_text(rec, nm_files, [&](int32_t f) { return com.z_channel(k, f); });
     told.push_back(where + ": Z channel " + std::to_string(k) + " (" +
                    std::string(rtrim(com.z_channel_names[static_cast<std::size_t>(k - 1)])) +
