@@ -293,7 +293,9 @@ struct cache_folder {
       for (int32_t i = 1; i <= nm_part_data; ++i) {
         const long long k = static_cast<long long>(f) * nm_part_data + i - 1;
         fa.thr(i) = t0 + static_cast<double>(k) / 60.0;
-        fa.value(i, 1) = 1000.0 + 0.001 * static_cast<double>((k * 7919) % 100000);
+        // Values that jump about: a step of 7919 in 100000 would make ramps
+        // of 12 and 13 data, which the data input tells as filled stretches.
+        fa.value(i, 1) = 1000.0 + 0.001 * static_cast<double>((k * 35761) % 100000);
         fa.value(i, 2) = -50.0 + 0.01 * static_cast<double>((k * 104729) % 10000);
       }
       fa.nmdata_file = nm_part_data;

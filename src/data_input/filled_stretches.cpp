@@ -4,6 +4,7 @@
 #include "data_input/filled_stretches.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -55,12 +56,17 @@ double spacing_at(double v) {
 
 }  // namespace
 
+// The powers of ten 1e3 down to 1e-12, each the double nearest to it (as
+// std::pow gives them), for the grids tried datum by datum.
+constexpr std::array<double, 16> powers_of_ten = {1e3, 1e2, 1e1, 1e0, 1e-1, 1e-2,  1e-3,  1e-4,
+                                                  1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12};
+
 double value_grid(float v, double factor) {
   const double x = v;
   if (!std::isfinite(x) || !(factor > 0.0)) return 0.0;
   const double u = spacing_at(x);
-  for (int k = 3; k >= -12; --k) {
-    const double g = factor * std::pow(10.0, k);
+  for (const double p : powers_of_ten) {
+    const double g = factor * p;
     if (g < u) break;
     if (std::fabs(x - std::round(x / g) * g) <= 0.5 * u + 1e-12 * std::fabs(x)) return g;
   }
@@ -210,19 +216,20 @@ std::vector<own_run> runs_at_own_resolution(std::span<const double> thr, std::sp
                                             int32_t min_data) {
   const std::size_t n = std::min(thr.size(), y.size());
   std::vector<double> grid(n);
+  // The grids met, a few powers of ten (times the factor): each kept once.
   std::vector<double> levels;
   bool off_grid = false;
   for (std::size_t i = 0; i < n; ++i) {
     grid[i] = value_grid(y[i], factor);
     // The grid of the text where the factor was not applied.
     if (factor != 1.0) grid[i] = std::max(grid[i], value_grid(y[i], 1.0));
-    if (grid[i] > 0.0)
-      levels.push_back(grid[i]);
-    else if (std::isfinite(y[i]))
+    if (grid[i] > 0.0) {
+      if (std::find(levels.begin(), levels.end(), grid[i]) == levels.end()) levels.push_back(grid[i]);
+    } else if (std::isfinite(y[i])) {
       off_grid = true;
+    }
   }
   std::sort(levels.begin(), levels.end(), std::greater<>());
-  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
   if (off_grid) {
     // Values on no decimal grid: the smallest step between neighbours that
     // differ, with every datum.
